@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the release program and starts it in the caller's current directory, where its
+# data files live.
+#   scripts/run.sh                    on the display of this session
+#   scripts/run.sh --virtual-display  on a virtual X display that only this machine can reach
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/install-deps.sh"
+
+build="$root/build/release"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_TESTS=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target quillbox
+program="$build/app/quillbox"
+
+if [[ "${1:-}" == "--virtual-display" ]]; then
+    echo "Starting Quillbox on a virtual X display (Xvfb, local socket only, no TCP)."
+    exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" "$program"
+fi
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    cat >&2 <<MSG
+Quillbox is a desktop program, and this session has no display: neither DISPLAY nor
+WAYLAND_DISPLAY is set. Either run it from a graphical session, or start it on a virtual
+display that only this machine can reach:
+
+    $0 --virtual-display
+MSG
+    exit 2
+fi
+exec "$program"
