@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/line_cipher.h"
+
+namespace quillbox::store {
+
+// Largest data file that can be read back; a larger page must not be written at all.
+inline constexpr std::size_t MaxFileBytes = 32758;
+// Longest line a data file carries; a longer line read from a file keeps only this many bytes.
+inline constexpr std::size_t MaxLineBytes = 255;
+
+// Thrown when a data file is larger than MaxFileBytes.
+class TextTooLargeError : public std::runtime_error
+{
+public:
+    TextTooLargeError();
+};
+
+// Lines of a data file's bytes: the text ends at the first zero byte; CR LF, a lone CR and a lone
+// LF are each one break; a final break is not followed by an empty line, so an empty text has no
+// lines; every line keeps at most MaxLineBytes bytes. Throws TextTooLargeError above MaxFileBytes.
+std::vector<std::string> parseDataFile(std::string_view bytes);
+
+// Bytes of a data file: every line followed by CR LF, the last one included.
+std::string formatDataFile(const std::vector<std::string>& lines);
+
+// Longest prefix of at most maxBytes bytes of UTF-8 text that does not end inside a character.
+// A line read from a file may have been cut in the middle of a character, so a character that
+// is incomplete at the end of the text is dropped too. Bytes that are not UTF-8 count as one
+// character each.
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes);
+
+// The first reason why plain page lines cannot be saved so that they read back unchanged.
+struct SaveCheck
+{
+    enum class Problem {
+        None,
+        LineTooLong,    // the line has more than MaxLineBytes bytes
+        UnstorableByte, // a byte of the line enciphers to 0, 10 or 13, which reads back as an end of
+                        // text or a line break
+        FileTooLarge,   // the file would exceed MaxFileBytes and could not be read back
+    };
+
+    Problem problem = Problem::None;
+    std::size_t line = 0;   // index of the offending line, for LineTooLong and UnstorableByte
+    std::size_t offset = 0; // byte offset of the unstorable byte within that line
+
+    bool ok() const { return problem == Problem::None; }
+};
+
+// Checks the lines in order and returns the first line problem; the file size comes last.
+SaveCheck checkSave(const std::vector<std::string>& plainLines, const CipherTable& table = build::ShiftTable);
+
+} // namespace quillbox::store
