@@ -1,0 +1,182 @@
+#include "store/data_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillbox::store {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr CipherTable Table{5, 2, 8, 3, 11, 7, 6, 10, 9, 3};
+
+struct ParseCase
+{
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST(DataFile, SplitsTextIntoLines)
+{
+    const std::string longLine(300, 'x');
+    const ParseCase cases[] = {
+        {"empty text", "", {}},
+        {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}},
+        {"CR alone", "ab\rcd\r", {"ab", "cd"}},
+        {"LF alone", "ab\ncd\n", {"ab", "cd"}},
+        {"mixed breaks", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"empty lines", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
+        {"no final break", "abc", {"abc"}},
+        {"only a break", "\r\n", {""}},
+        {"zero byte ends the text", "ab\0cd\r\nef"s, {"ab"}},
+        {"zero byte first", "\0abc\r\n"s, {}},
+        {"zero byte after a break", "ab\r\n\0cd"s, {"ab"}},
+        {"byte 236 before a lone LF", "a\xEC\nb", {"a\xEC", "b"}},
+        {"over-long line cut", longLine + "\r\nend\r\n", {std::string(255, 'x'), "end"}},
+        {"line of exactly 255", std::string(255, 'y') + "\n", {std::string(255, 'y')}},
+    };
+    for (const ParseCase& c : cases)
+        EXPECT_EQ(parseDataFile(c.bytes), c.lines) << c.name;
+}
+
+TEST(DataFile, ReadsUpTo32758BytesAndRefusesOneMore)
+{
+    // 128 lines of 253 bytes and one of 116, each with its break: exactly 32758 bytes.
+    std::vector<std::string> lines(128, std::string(253, 'q'));
+    lines.emplace_back(116, 'r');
+    const std::string full = formatDataFile(lines);
+    ASSERT_EQ(full.size(), MaxFileBytes);
+    EXPECT_EQ(parseDataFile(full), lines);
+
+    try {
+        parseDataFile(full + "s");
+        FAIL() << "a file of 32759 bytes was accepted";
+    } catch (const TextTooLargeError& error) {
+        EXPECT_STREQ(error.what(), "Text greater than 32K");
+    }
+    // The size counts, not the text: zeros beyond the limit are refused as well.
+    EXPECT_THROW(parseDataFile(std::string(MaxFileBytes + 1, '\0')), std::runtime_error);
+}
+
+TEST(DataFile, EndsEveryLineWithCrLf)
+{
+    EXPECT_EQ(formatDataFile({}), "");
+    EXPECT_EQ(formatDataFile({""}), "\r\n");
+    EXPECT_EQ(formatDataFile({"ab", "", "c"}), "ab\r\n\r\nc\r\n");
+}
+
+TEST(DataFile, Utf8PrefixNeverSplitsACharacter)
+{
+    const std::string euro = "\xE2\x82\xAC";     // 3 bytes
+    const std::string clef = "\xF0\x9D\x84\x9E"; // 4 bytes
+    struct Case
+    {
+        std::string text;
+        std::size_t max;
+        std::string expected;
+    } const cases[] = {
+        {"abc", 5, "abc"},
+        {"abcdef", 3, "abc"},
+        {"a" + euro, 4, "a" + euro},
+        {"a" + euro, 3, "a"},
+        {"a" + euro, 2, "a"},
+        {"a" + euro, 1, "a"},
+        {euro + euro, 5, euro},
+        {"ab" + clef, 5, "ab"},
+        {"ab" + clef, 6, "ab" + clef},
+        {"\xC3\xA9\xC3\xA9", 3, "\xC3\xA9"},
+        {"", 4, ""},
+        {"abc", 0, ""},
+        // A text that already ends inside a character loses the piece.
+        {"ab\xE2\x82", 255, "ab"},
+        // Bytes that are not UTF-8 are characters of their own and are kept.
+        {"\x80\x80\x80\x80\x80", 4, "\x80\x80\x80\x80"},
+        {"a\xFF\xFE", 3, "a\xFF\xFE"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8Prefix(c.text, c.max), c.expected) << c.text << " at most " << c.max;
+}
+
+TEST(DataFile, LineCutWhenReadIsTrimmedToWholeCharacters)
+{
+    // A file written elsewhere with a line of 150 two-byte characters: reading keeps 255 bytes,
+    // which ends in the first half of a character.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 150; ++i)
+        lines.emplace_back("\xC3\xA9");
+    std::string line;
+    for (const std::string& piece : lines)
+        line += piece;
+    std::vector<std::string> stored{line};
+    encrypt(stored, Encipher, Table);
+    std::vector<std::string> read = parseDataFile(formatDataFile(stored));
+    encrypt(read, Decipher, Table);
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].size(), 255u);
+    EXPECT_EQ(utf8Prefix(read[0], MaxLineBytes), line.substr(0, 254));
+}
+
+TEST(DataFile, SaveCheckReportsTheFirstProblem)
+{
+    using P = SaveCheck::Problem;
+    const std::vector<std::string> fullPage(128, std::string(253, 'q'));
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> lines;
+        P problem;
+        std::size_t line;
+        std::size_t offset;
+    } const cases[] = {
+        {"nothing to save", {}, P::None, 0, 0},
+        {"ordinary text", {"Bank", "", "\tZ\xC3\xBCrich \xF4\x8F\xBF\xBF"}, P::None, 0, 0},
+        {"line of 255 bytes", {std::string(255, 'a')}, P::None, 0, 0},
+        {"line of 256 bytes", {"ok", std::string(256, 'a')}, P::LineTooLong, 1, 0},
+        {"8 + 5 = CR", {"ab", "\x08"}, P::UnstorableByte, 1, 0},
+        {"5 + 5 = LF", {"\x05"}, P::UnstorableByte, 0, 0},
+        {"251 + 5 = 0", {"\xFB"}, P::UnstorableByte, 0, 0},
+        {"11 + 2 = CR at the second position", {"a\x0B"}, P::UnstorableByte, 0, 1},
+        {"10 + 3 = CR at the tenth position", {"aaaaaaaaa\x0A"}, P::UnstorableByte, 0, 9},
+        {"8 + 8 is harmless at the third position", {"aa\x08"}, P::None, 0, 0},
+        {"the first problem wins", {"x\x0B", std::string(300, 'a')}, P::UnstorableByte, 0, 1},
+        {"page of 32758 bytes",
+         [&] {
+             auto l = fullPage;
+             l.emplace_back(116, 'r');
+             return l;
+         }(),
+         P::None, 0, 0},
+        {"page of 32759 bytes",
+         [&] {
+             auto l = fullPage;
+             l.emplace_back(117, 'r');
+             return l;
+         }(),
+         P::FileTooLarge, 0, 0},
+        {"a line problem before the size",
+         [&] {
+             auto l = fullPage;
+             l.emplace_back(256, 'r');
+             return l;
+         }(),
+         P::LineTooLong, 128, 0},
+    };
+    for (const Case& c : cases) {
+        const SaveCheck check = checkSave(c.lines, Table);
+        EXPECT_EQ(check.problem, c.problem) << c.name;
+        EXPECT_EQ(check.ok(), c.problem == P::None) << c.name;
+        if (c.problem == P::LineTooLong || c.problem == P::UnstorableByte) {
+            EXPECT_EQ(check.line, c.line) << c.name;
+            EXPECT_EQ(check.offset, c.offset) << c.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace quillbox::store

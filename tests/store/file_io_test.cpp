@@ -1,0 +1,257 @@
+#include "store/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "store/data_file.h"
+#include "store/line_cipher.h"
+#include "temp_dir_test.h"
+
+namespace quillbox::store {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr CipherTable Table{5, 2, 8, 3, 11, 7, 6, 10, 9, 3};
+constexpr uid_t Nobody = 65534;
+
+class FileIo : public testing::TempDirTest
+{
+};
+
+std::string contentOf(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void putFile(const std::string& name, const std::string& bytes, mode_t mode)
+{
+    std::ofstream(name, std::ios::binary) << bytes;
+    ASSERT_EQ(chmod(name.c_str(), mode), 0);
+}
+
+mode_t modeOf(const std::string& name)
+{
+    struct stat st
+    {
+    };
+    EXPECT_EQ(stat(name.c_str(), &st), 0) << name;
+    return st.st_mode & 07777;
+}
+
+// The message of the FileError the action throws.
+std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// What an action did in a child process: the message it threw, or that it threw nothing.
+struct ChildOutcome
+{
+    bool skipped = false;
+    bool threw = false;
+    std::string message;
+};
+
+// Runs the action in a child process, so that it may change process-wide limits, and, when
+// asked to, without root's privileges: root passes every permission check, and tests run as
+// root in CI.
+ChildOutcome runInChild(const std::function<void()>& action, bool unprivileged)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {true, false, "no pipe"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (unprivileged && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            _exit(77);
+        int code = 1;
+        std::string message;
+        try {
+            action();
+        } catch (const std::exception& error) {
+            message = error.what();
+            code = 0;
+        }
+        [[maybe_unused]] const auto written = write(fds[1], message.data(), message.size());
+        _exit(code);
+    }
+    close(fds[1]);
+    ChildOutcome outcome;
+    char buffer[256];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;)
+        outcome.message.append(buffer, static_cast<std::size_t>(got));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.skipped = WIFEXITED(status) && WEXITSTATUS(status) == 77;
+    outcome.threw = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return outcome;
+}
+
+TEST_F(FileIo, EveryTextByteSurvivesSaveAndLoadAtEveryTablePosition)
+{
+    // The tab and every byte that valid UTF-8 text holds, apart from the C0 controls.
+    std::vector<unsigned char> bytes{'\t'};
+    for (int b = 0x20; b <= 0xF4; ++b)
+        bytes.push_back(static_cast<unsigned char>(b));
+    std::vector<std::string> page;
+    for (std::size_t position = 0; position < 10; ++position)
+        for (const unsigned char b : bytes)
+            page.push_back(std::string(position, 'a') + static_cast<char>(b));
+    ASSERT_TRUE(checkSave(page, Table).ok());
+
+    std::vector<std::string> stored = page;
+    encrypt(stored, Encipher, Table);
+    writeWholeFile("qbxa.dat", formatDataFile(stored));
+    std::vector<std::string> loaded = parseDataFile(readWholeFile("qbxa.dat"));
+    encrypt(loaded, Decipher, Table);
+    EXPECT_EQ(loaded, page);
+}
+
+TEST_F(FileIo, MissingFileAgainstEmptyFile)
+{
+    EXPECT_FALSE(fileExists("qbxa.dat"));
+    EXPECT_EQ(errorOf([] { readWholeFile("qbxa.dat"); }), "Cannot open file qbxa.dat");
+    // The name in a message is the name as given, in UTF-8.
+    EXPECT_EQ(errorOf([] { readWholeFile(QString::fromUtf8("qbx\xC3\xA4.dat")); }), "Cannot open file qbx\xC3\xA4.dat");
+
+    writeWholeFile("qbxa.dat", formatDataFile({}));
+    EXPECT_TRUE(fileExists("qbxa.dat"));
+    EXPECT_EQ(std::filesystem::file_size("qbxa.dat"), 0u);
+    EXPECT_TRUE(parseDataFile(readWholeFile("qbxa.dat")).empty());
+}
+
+TEST_F(FileIo, ReadsAtMostOneByteBeyondTheLimit)
+{
+    putFile("qbxa.dat", std::string(MaxFileBytes, 'z'), 0600);
+    EXPECT_EQ(readWholeFile("qbxa.dat").size(), MaxFileBytes);
+
+    putFile("qbxb.dat", std::string(MaxFileBytes + 1, 'z'), 0600);
+    EXPECT_THROW(parseDataFile(readWholeFile("qbxb.dat")), TextTooLargeError);
+
+    // A sparse file of a gibibyte: only the bytes that decide the refusal are read.
+    putFile("qbxc.dat", "", 0600);
+    std::filesystem::resize_file("qbxc.dat", std::uintmax_t{1} << 30);
+    const std::string head = readWholeFile("qbxc.dat");
+    EXPECT_EQ(head.size(), MaxFileBytes + 1);
+    EXPECT_THROW(parseDataFile(head), TextTooLargeError);
+}
+
+TEST_F(FileIo, NewFileIsPrivateToItsOwner)
+{
+    const mode_t previous = umask(022);
+    writeWholeFile("qbxa.dat", "one\r\n");
+    umask(previous);
+    EXPECT_EQ(modeOf("qbxa.dat"), 0600u);
+    EXPECT_EQ(contentOf("qbxa.dat"), "one\r\n");
+}
+
+TEST_F(FileIo, ExistingFileKeepsItsMode)
+{
+    for (const mode_t mode : {0600, 0640, 0644, 0664, 0666, 0620}) {
+        putFile("qbxa.dat", "old\r\n", mode);
+        writeWholeFile("qbxa.dat", "new\r\n");
+        EXPECT_EQ(modeOf("qbxa.dat"), mode) << std::oct << mode;
+        EXPECT_EQ(contentOf("qbxa.dat"), "new\r\n") << std::oct << mode;
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"qbxa.dat"});
+}
+
+TEST_F(FileIo, ReadOnlyFileIsRefusedAndLeftAlone)
+{
+    // No permission bit allows writing: refused even for root, who could write it anyway.
+    putFile("qbxa.dat", "old\r\n", 0444);
+    EXPECT_EQ(errorOf([] { writeWholeFile("qbxa.dat", "new\r\n"); }), "Cannot create file qbxa.dat");
+    EXPECT_EQ(contentOf("qbxa.dat"), "old\r\n");
+    EXPECT_EQ(modeOf("qbxa.dat"), 0444u);
+    EXPECT_EQ(entries(), std::vector<std::string>{"qbxa.dat"});
+}
+
+TEST_F(FileIo, DirectoryInPlaceOfTheFile)
+{
+    // Open fails here even for root.
+    std::filesystem::create_directory("qbxa.dat");
+    EXPECT_TRUE(fileExists("qbxa.dat"));
+    EXPECT_EQ(errorOf([] { readWholeFile("qbxa.dat"); }), "Cannot open file qbxa.dat");
+    EXPECT_EQ(errorOf([] { writeWholeFile("qbxa.dat", "new\r\n"); }), "Cannot create file qbxa.dat");
+    EXPECT_EQ(errorOf([] { writeWholeFile("nowhere/qbxa.dat", "new\r\n"); }), "Cannot create file nowhere/qbxa.dat");
+    EXPECT_TRUE(std::filesystem::is_directory("qbxa.dat"));
+}
+
+TEST_F(FileIo, ReadOnlyDirectoryKeepsOldFile)
+{
+    putFile("qbxa.dat", "old\r\n", 0644);
+    // The writable file belongs to whoever runs the child, so only the directory stands in the way.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown("qbxa.dat", Nobody, Nobody), 0);
+    }
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+
+    const ChildOutcome existing = runInChild([] { writeWholeFile("qbxa.dat", "new\r\n"); }, true);
+    const ChildOutcome fresh = runInChild([] { writeWholeFile("qbxb.dat", "new\r\n"); }, true);
+    if (existing.skipped)
+        GTEST_SKIP() << "running as root and cannot drop to an unprivileged user";
+    EXPECT_TRUE(existing.threw);
+    EXPECT_EQ(existing.message, "Cannot create file qbxa.dat");
+    EXPECT_TRUE(fresh.threw);
+    EXPECT_EQ(fresh.message, "Cannot create file qbxb.dat");
+    EXPECT_EQ(contentOf("qbxa.dat"), "old\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"qbxa.dat"});
+}
+
+TEST_F(FileIo, UnreadableFile)
+{
+    putFile("qbxa.dat", "secret\r\n", 0000);
+    const ChildOutcome outcome = runInChild([] { readWholeFile("qbxa.dat"); }, true);
+    if (outcome.skipped)
+        GTEST_SKIP() << "running as root and cannot drop to an unprivileged user";
+    EXPECT_TRUE(outcome.threw);
+    EXPECT_EQ(outcome.message, "Cannot open file qbxa.dat");
+}
+
+TEST_F(FileIo, FailedWriteKeepsOldFileWhole)
+{
+    const std::string old = "old page\r\n"s + std::string(3000, 'o');
+    putFile("qbxa.dat", old, 0640);
+    // A file size limit makes the write fail part-way for any user, as a full disk would.
+    const ChildOutcome outcome = runInChild(
+        [] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            writeWholeFile("qbxa.dat", std::string(20000, 'n'));
+        },
+        false);
+    EXPECT_TRUE(outcome.threw);
+    EXPECT_EQ(outcome.message, "Cannot write file qbxa.dat");
+    EXPECT_EQ(contentOf("qbxa.dat"), old);
+    EXPECT_EQ(modeOf("qbxa.dat"), 0640u);
+    EXPECT_EQ(entries(), std::vector<std::string>{"qbxa.dat"});
+}
+
+} // namespace
+} // namespace quillbox::store
