@@ -67,8 +67,9 @@ void writeWholeFile(const QString& name, std::string_view bytes)
             fail("Cannot create file", name);
     }
 
+    // Direct writing stays off (the default): it would truncate the old file before the new
+    // bytes are safe.
     QSaveFile file(name);
-    file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         fail("Cannot create file", name);
     // Qt 6.4 creates the temporary file with 0666 less the umask and, for an existing file,
