@@ -1,0 +1,460 @@
+#include "app/main_window.h"
+
+#include "ui/button.h"
+#include "ui/calendar_grid.h"
+#include "ui/dispatcher.h"
+#include "ui/edit.h"
+#include "ui/help.h"
+#include "ui/list_box.h"
+#include "ui/memo.h"
+#include "ui/notebook.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+#include <array>
+
+namespace {
+
+constexpr const char* HelpFileName = "quillbox.hlp";
+
+template <typename Control> Control* named(Control* control, const char* name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+QFont face(const QString& family, int pixels, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry)
+{
+    auto* control = named(new QLabel(text, parent), name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+ui::Button* button(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                   ui::Button::Kind kind = ui::Button::Kind::Plain)
+{
+    auto* control = named(new ui::Button(caption, parent, kind), name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+ui::Memo* memo(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* control = named(new ui::Memo(parent), name);
+    control->setGeometry(geometry);
+    return control;
+}
+
+// Controls of the text pages, indexed by page number - FirstTextPage.
+struct NamedMemo
+{
+    ui::Memo* TForm1::*member;
+    const char* name;
+};
+struct NamedButton
+{
+    ui::Button* TForm1::*member;
+    const char* name;
+};
+struct TextPageControls
+{
+    NamedMemo memo;
+    NamedButton save, back, find, sort;
+};
+const std::array<TextPageControls, 9> TextPages{{
+    {{&TForm1::AccountsMemo, "AccountsMemo"},
+     {&TForm1::SaveMemoBtn, "SaveMemoBtn"},
+     {&TForm1::Button14, "Button14"},
+     {&TForm1::FindButton, "FindButton"},
+     {&TForm1::SortBtn, "SortBtn"}},
+    {{&TForm1::PhonesMemo, "PhonesMemo"},
+     {&TForm1::Button4, "Button4"},
+     {&TForm1::Button16, "Button16"},
+     {&TForm1::Button9, "Button9"},
+     {&TForm1::Button32, "Button32"}},
+    {{&TForm1::PasswordsMemo, "PasswordsMemo"},
+     {&TForm1::Button8, "Button8"},
+     {&TForm1::Button20, "Button20"},
+     {&TForm1::Button11, "Button11"},
+     {&TForm1::Button33, "Button33"}},
+    {{&TForm1::AddressMemo, "AddressMemo"},
+     {&TForm1::Button12, "Button12"},
+     {&TForm1::Button22, "Button22"},
+     {&TForm1::Button13, "Button13"},
+     {&TForm1::Button34, "Button34"}},
+    {{&TForm1::DatesMemo, "DatesMemo"},
+     {&TForm1::Button15, "Button15"},
+     {&TForm1::Button19, "Button19"},
+     {&TForm1::Button18, "Button18"},
+     {&TForm1::Button35, "Button35"}},
+    {{&TForm1::MiscMemo, "MiscMemo"},
+     {&TForm1::Button10, "Button10"},
+     {&TForm1::Button24, "Button24"},
+     {&TForm1::Button27, "Button27"},
+     {&TForm1::Button36, "Button36"}},
+    {{&TForm1::Memo1, "Memo1"},
+     {&TForm1::Button1, "Button1"},
+     {&TForm1::Button2, "Button2"},
+     {&TForm1::Button29, "Button29"},
+     {&TForm1::Button37, "Button37"}},
+    {{&TForm1::Memo2, "Memo2"},
+     {&TForm1::Button3, "Button3"},
+     {&TForm1::Button5, "Button5"},
+     {&TForm1::Button30, "Button30"},
+     {&TForm1::Button38, "Button38"}},
+    {{&TForm1::Memo3, "Memo3"},
+     {&TForm1::Button6, "Button6"},
+     {&TForm1::Button7, "Button7"},
+     {&TForm1::Button31, "Button31"},
+     {&TForm1::Button39, "Button39"}},
+}};
+
+// Caption and own help context of each page, indexed by page number.
+struct PageLook
+{
+    const char* caption;
+    int helpContext;
+};
+constexpr std::array<PageLook, TForm1::PageCount> Pages{{
+    {"Calendar", 11},
+    {"Calculator", 22},
+    {"Acc", 33},
+    {"Phs", 33},
+    {"Pass", 33},
+    {"Add", 33},
+    {"Dat", 33},
+    {"TD", 33},
+    {"Em", 55},
+    {"Not", 66},
+    {"Mis", 77},
+    {"Options", 44},
+}};
+
+constexpr int LogonPanelHelpContext = 55;
+
+const QString SortHint = QStringLiteral("Puts lines in the page in\n"
+                                        "alphabetical order.  Sort\n"
+                                        "is based on first letters\n"
+                                        "of each line of text.");
+
+// The emblem of the logon panel: a quill on a dark field, in the 16-colour palette.
+QPixmap emblem()
+{
+    QPixmap picture(30, 30);
+    picture.fill(Qt::darkBlue);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(8, 24, 23, 6);
+    painter.setPen(QPen(Qt::yellow, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(6, 26, 9, 22);
+    return picture;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quillbox"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(face(font().family(), 13));
+    setFixedSize(349, 229);
+    move(202, 139);
+
+    TabbedNotebook1 = named(new ui::Notebook(this), "TabbedNotebook1");
+    TabbedNotebook1->setFont(face(QStringLiteral("MS Sans Serif"), 11));
+    TabbedNotebook1->setGeometry(0, 0, 345, 228);
+    std::array<QWidget*, PageCount> pages{};
+    for (int i = 0; i < PageCount; ++i) {
+        pages[i] = TabbedNotebook1->addPage(QLatin1String(Pages[i].caption));
+        pages[i]->setFont(font());
+        ui::setHelpContext(pages[i], Pages[i].helpContext);
+    }
+    buildCalendarPage(pages[CalendarPage]);
+    buildCalculatorPage(pages[CalculatorPage]);
+    for (int page = FirstTextPage; page <= LastTextPage; ++page)
+        buildTextPage(page, pages[page]);
+    buildOptionsPage(pages[OptionsPage]);
+    buildHiddenControls();
+    buildLogonPanel();
+    connectHandlers();
+    ui::installHelpKey(this);
+
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
+
+void TForm1::buildLogonPanel()
+{
+    Panel1 = named(new QFrame(this), "Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setGeometry(0, 216, 350, 229);
+    ui::setHelpContext(Panel1, LogonPanelHelpContext);
+
+    Bevel1 = named(new QFrame(Panel1), "Bevel1");
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(12, 10, 326, 92);
+    Label2 = label(Panel1, "Label2", QStringLiteral("Quillbox"), {24, 14, 220, 36});
+    Label2->setFont(face(QStringLiteral("Times New Roman"), 29, true));
+    Label13 = label(Panel1, "Label13", QStringLiteral("Version 2.0"), {26, 52, 120, 14});
+    Label13->setFont(face(QStringLiteral("Times New Roman"), 11, true));
+    Label3 = label(Panel1, "Label3", QStringLiteral("Your handy pocket data utility"), {26, 72, 250, 20});
+    Bevel2 = named(new QFrame(Panel1), "Bevel2");
+    Bevel2->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel2->setGeometry(288, 22, 34, 34);
+    Image1 = label(Bevel2, "Image1", {}, {2, 2, 30, 30});
+    Image1->setPixmap(emblem());
+
+    Label12 = label(Panel1, "Label12", QStringLiteral("Enter your password:"), {40, 112, 200, 18});
+    Edit1 = named(new ui::Edit(Panel1), "Edit1");
+    Edit1->setGeometry(40, 132, 180, 24);
+    Edit1->setPasswordMask();
+
+    BitBtn1 = button(Panel1, "BitBtn1", QStringLiteral("OK"), {24, 176, 92, 30}, ui::Button::Kind::Ok);
+    BitBtn1->setToolTip(QStringLiteral("Enter Quillbox"));
+    BitBtn2 = button(Panel1, "BitBtn2", QStringLiteral("&Exit"), {128, 176, 92, 30}, ui::Button::Kind::Close);
+    BitBtn2->setToolTip(QStringLiteral("Quit Quillbox"));
+    BitBtn3 = button(Panel1, "BitBtn3", QStringLiteral("&Help"), {232, 176, 92, 30}, ui::Button::Kind::Help);
+    BitBtn3->setToolTip(QStringLiteral("Access Quillbox Help"));
+    BitBtn1->makeDefault();
+    Panel1->raise();
+}
+
+void TForm1::buildCalendarPage(QWidget* page)
+{
+    Label5 = label(page, "Label5", {}, {4, 4, 118, 16});
+    Label5->setFont(face(QStringLiteral("Times New Roman"), 13, true));
+    Label8 = label(page, "Label8", {}, {126, 6, 90, 16});
+    Calendar1 = named(new ui::CalendarGrid(page), "Calendar1");
+    Calendar1->setFont(face(QStringLiteral("Times New Roman"), 13));
+    Calendar1->setGeometry(4, 24, 200, 128);
+
+    Label9 = label(page, "Label9", QStringLiteral("Month"), {214, 4, 40, 16});
+    Button25 = button(page, "Button25", QStringLiteral("<"), {214, 22, 15, 20});
+    Button26 = button(page, "Button26", QStringLiteral(">"), {231, 22, 15, 20});
+    Label10 = label(page, "Label10", QStringLiteral("Year"), {268, 4, 40, 16});
+    Button21 = button(page, "Button21", QStringLiteral("<"), {268, 22, 15, 20});
+    Button23 = button(page, "Button23", QStringLiteral(">"), {285, 22, 15, 20});
+    for (ui::Button* step : {Button25, Button26, Button21, Button23})
+        step->setFont(face(font().family(), 13, true));
+
+    Label14 = label(page, "Label14", QStringLiteral("Use buttons or enter mm-yyyy:"), {214, 48, 124, 32});
+    Label14->setWordWrap(true);
+    CalendarEdit = named(new ui::Edit(page), "CalendarEdit");
+    CalendarEdit->setGeometry(214, 82, 80, 22);
+    CalendarEdit->setMaxLength(7);
+    ReturnBtn = button(page, "ReturnBtn", QStringLiteral("Return"), {276, 124, 60, 26});
+}
+
+void TForm1::buildCalculatorPage(QWidget* page)
+{
+    edtExpression = named(new ui::Edit(page), "edtExpression");
+    edtExpression->setFont(face(QStringLiteral("Times New Roman"), 13));
+    edtExpression->setGeometry(4, 4, 264, 22);
+    Button28 = button(page, "Button28", QStringLiteral("Return"), {276, 4, 60, 24});
+    Button28->setFont(face(QStringLiteral("Times New Roman"), 13));
+
+    // The keypad: four columns, five rows; Clear and SqRt each take two columns.
+    struct Key
+    {
+        ui::Button* TForm1::*member;
+        const char* name;
+        const char* caption;
+        int row, column, span;
+    };
+    const std::array<Key, 18> keys{{
+        {&TForm1::btn1, "btn1", "1", 0, 0, 1},
+        {&TForm1::btn2, "btn2", "2", 0, 1, 1},
+        {&TForm1::btn3, "btn3", "3", 0, 2, 1},
+        {&TForm1::btnDivide, "btnDivide", "/", 0, 3, 1},
+        {&TForm1::btn4, "btn4", "4", 1, 0, 1},
+        {&TForm1::btn5, "btn5", "5", 1, 1, 1},
+        {&TForm1::btn6, "btn6", "6", 1, 2, 1},
+        {&TForm1::btnMultiply, "btnMultiply", "*", 1, 3, 1},
+        {&TForm1::btn7, "btn7", "7", 2, 0, 1},
+        {&TForm1::btn8, "btn8", "8", 2, 1, 1},
+        {&TForm1::btn9, "btn9", "9", 2, 2, 1},
+        {&TForm1::btnMinus, "btnMinus", "-", 2, 3, 1},
+        {&TForm1::btn0, "btn0", "0", 3, 0, 1},
+        {&TForm1::btnDecimal, "btnDecimal", ".", 3, 1, 1},
+        {&TForm1::btnEquals, "btnEquals", "=", 3, 2, 1},
+        {&TForm1::btnPlus, "btnPlus", "+", 3, 3, 1},
+        {&TForm1::btnClear, "btnClear", "Clear", 4, 0, 2},
+        {&TForm1::Button17, "Button17", "SqRt", 4, 2, 2},
+    }};
+    constexpr int keyWidth = 36, keyHeight = 23, gap = 2;
+    for (const Key& key : keys) {
+        ui::Button* control = button(page, key.name, QLatin1String(key.caption),
+                                     {4 + key.column * (keyWidth + gap), 30 + key.row * (keyHeight + gap),
+                                      key.span * keyWidth + (key.span - 1) * gap, keyHeight});
+        control->setFont(face(QStringLiteral("Times New Roman"), 11));
+        this->*key.member = control;
+    }
+    Label7 = label(page, "Label7",
+                   QStringLiteral("Enter numbers by clicking on the buttons or by clicking on the window and typing in "
+                                  "your entries. Then click on the Equals(=), Clear or Square Root (SqRt) button.  "
+                                  "Press F1 for more information."),
+                   {160, 32, 176, 118});
+    Label7->setFont(face(QStringLiteral("Small Fonts"), 9));
+    Label7->setWordWrap(true);
+    Label7->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+
+    for (QWidget* control : page->findChildren<QWidget*>())
+        control->setStyleSheet(QStringLiteral("color: black"));
+    const std::array<QWidget*, 20> tabOrder{
+        edtExpression, btn3,       btn1,      btn4,      btn7,        btn2,     btn5,    btn8,     btn9,     btn6,
+        btn0,          btnDecimal, btnEquals, btnDivide, btnMultiply, btnMinus, btnPlus, btnClear, Button28, Button17};
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TForm1::buildTextPage(int page, QWidget* container)
+{
+    const TextPageControls& controls = TextPages[page - FirstTextPage];
+    ui::Memo* pageMemo = memo(container, controls.memo.name, {4, 4, 270, 148});
+    pageMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    pageMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    this->*controls.memo.member = pageMemo;
+
+    ui::Button* save = button(container, controls.save.name, QStringLiteral("Save"), {280, 4, 56, 24});
+    save->setToolTip(QStringLiteral("Save data on this page"));
+    ui::Button* find = button(container, controls.find.name, QStringLiteral("Find"), {280, 32, 56, 24});
+    find->setToolTip(QStringLiteral("Text search for this page"));
+    ui::Button* sort = button(container, controls.sort.name, QStringLiteral("Sort"), {280, 60, 56, 24});
+    sort->setFont(face(font().family(), 11));
+    ui::Button* back = button(container, controls.back.name, QStringLiteral("Return"), {280, 124, 56, 26});
+    this->*controls.save.member = save;
+    this->*controls.find.member = find;
+    this->*controls.sort.member = sort;
+    this->*controls.back.member = back;
+}
+
+void TForm1::buildOptionsPage(QWidget* page)
+{
+    Label1 = label(page, "Label1", QStringLiteral("Click on the button for the option you want to change."),
+                   {24, 24, 121, 65});
+    Label1->setFont(face(QStringLiteral("Times New Roman"), 13, true));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    NewPasswordButton = button(page, "NewPasswordButton", QStringLiteral("New Password"), {208, 14, 89, 26});
+    RenameTabsButton = button(page, "RenameTabsButton", QStringLiteral("Rename Tabs"), {208, 46, 89, 26});
+    ChangeFontButton = button(page, "ChangeFontButton", QStringLiteral("Change Font"), {208, 78, 89, 26});
+    PasswordEdit = named(new ui::Edit(page), "PasswordEdit");
+    PasswordEdit->setGeometry(24, 44, 153, 22);
+    PasswordEdit->setPasswordMask();
+    SaveButton = button(page, "SaveButton", QStringLiteral("Save"), {24, 80, 49, 25});
+    CancelButton = button(page, "CancelButton", QStringLiteral("Cancel"), {104, 80, 49, 25});
+    ReturnButton = button(page, "ReturnButton", QStringLiteral("Return"), {208, 124, 89, 26});
+}
+
+void TForm1::buildHiddenControls()
+{
+    TempMemo = memo(this, "TempMemo", {10, 10, 240, 60});
+    TempMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TempMemo->setLines({QStringLiteral("TempMemo")});
+    TempMemo->hide();
+
+    // Shown only while the tab names are edited, in front of the Options page.
+    TabsMemo = memo(this, "TabsMemo", {10, 100, 129, 116});
+    TabsMemo->setFont(face(QStringLiteral("Times New Roman"), 13));
+    TabsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TabsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    // Settings lines are never wrapped: a wrapped line would count as two.
+    SecretMemo = memo(this, "SecretMemo", {10, 10, 240, 60});
+    SecretMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    SecretMemo->hide();
+
+    ListBox1 = named(new ui::ListBox(this), "ListBox1");
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+    Timer1->start();
+}
+
+void TForm1::connectHandlers()
+{
+    TabbedNotebook1->onChange = [this](int newTab, bool& allowChange) { TabbedNotebook1Change(newTab, allowChange); };
+    TabbedNotebook1->onClick = [this] { TabbedNotebook1Click(); };
+    TabbedNotebook1->onEnter = [this] { TabbedNotebook1Enter(); };
+    ui::onClick(BitBtn1, [this] { BitBtn1Click(); });
+    for (const TextPageControls& controls : TextPages)
+        ui::onClick(this->*controls.save.member, [this] { SaveMemoBtnClick(); });
+    for (ui::Button* back : {ReturnBtn, Button28, Button14, Button16, Button20, Button22, Button19, Button24, Button2,
+                             Button5, Button7, ReturnButton}) {
+        back->setToolTip(QStringLiteral("Return to Logon Panel"));
+        ui::onClick(back, [this] { ReturnBtnClick(); });
+    }
+    connect(Timer1, &QTimer::timeout, this, [this] { ui::runHandler([this] { Timer1Timer(); }); });
+}
+
+void TForm1::FormCreate()
+{
+    MonthNames = std::make_unique<QStringList>(
+        QStringList{QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+                    QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"), QStringLiteral("July"),
+                    QStringLiteral("August"), QStringLiteral("September"), QStringLiteral("October"),
+                    QStringLiteral("November"), QStringLiteral("December")});
+    TabbedNotebook1->hide();
+    SqrtRequested = false;
+    Timer1Timer();
+    RefreshMonthLabel();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{TempMemo, TabsMemo, SecretMemo, PasswordEdit, SaveButton, CancelButton})
+        control->move(control->x(), ParkedTop);
+    OptionMode = 0;
+    for (ui::Button* sort : {SortBtn, Button32, Button33, Button34, Button35, Button36, Button37, Button38, Button39})
+        sort->setToolTip(SortHint);
+    ui::setHelpFile(QLatin1String(HelpFileName));
+}
+
+void TForm1::FormShow()
+{
+    // A settings load that fails is reported, and the logon panel still comes into place, so
+    // that the user is never left with a window that only closes.
+    ui::runHandler([this] { CheckOptions(); });
+    Panel1->move(0, 0);
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::FormDestroy()
+{
+    MonthNames.reset();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        ui::runHandler([this] { FormShow(); });
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // Closing keeps the page on show, as Return does; a page that cannot be saved keeps the
+    // window open so that nothing typed is lost.
+    if (ui::runHandler([this] { SaveMemoBtnClick(); }))
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,39 @@
+// options/ — the tab-name and settings files, their load at start-up, and the Options page.
+#pragma once
+
+#include "app/main_window.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+
+namespace quillbox::options {
+
+// One caption a line, for pages FirstTextPage onwards.
+inline const QString TabNameFile = QStringLiteral("qbxg.dat");
+inline const QString SettingsFile = QStringLiteral("qbxh.dat");
+
+inline constexpr int TextPageCount = TForm1::LastTextPage - TForm1::FirstTextPage + 1;
+
+// Lines of the settings file.
+enum SettingsLine {
+    PasswordLine = 0,
+    ReservedLine = 1,
+    FontNameLine = 2,
+    FontSizeLine = 3,
+};
+
+inline constexpr std::size_t MaxPasswordBytes = 10;
+inline constexpr std::size_t MaxFontFaceBytes = 31;
+// Only the first four characters of the font-size line are read.
+inline constexpr std::size_t FontSizeChars = 4;
+inline constexpr int DefaultFontSize = 10;
+
+// The memos that take the page font, in the order they receive it.
+inline constexpr std::array<ui::Memo * TForm1::*, TextPageCount> FontMemos{
+    &TForm1::AccountsMemo, &TForm1::PhonesMemo, &TForm1::PasswordsMemo, &TForm1::DatesMemo, &TForm1::AddressMemo,
+    &TForm1::MiscMemo,     &TForm1::Memo1,      &TForm1::Memo2,         &TForm1::Memo3,
+};
+
+} // namespace quillbox::options

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+
+class TForm1;
+namespace ui {
+class Memo;
+}
+
+namespace quillbox::store {
+
+// Binds each text page to its memo and its data file in the current directory.
+struct PageFileEntry
+{
+    ui::Memo* TForm1::*memo;
+    const char* fileName;
+};
+
+// Indexed by page number - TForm1::FirstTextPage.
+extern const std::array<PageFileEntry, 9> PageFileTable;
+
+} // namespace quillbox::store

@@ -1,0 +1,170 @@
+#include "store/page_file_table.h"
+
+#include "app/main_window.h"
+#include "store/data_file.h"
+#include "store/file_io.h"
+#include "store/line_cipher.h"
+#include "ui/error.h"
+#include "ui/memo.h"
+#include "ui/notebook.h"
+
+#include <string>
+#include <vector>
+
+namespace quillbox::store {
+
+const std::array<PageFileEntry, 9> PageFileTable{{
+    {&TForm1::AccountsMemo, "qbxa.dat"},
+    {&TForm1::PhonesMemo, "qbxb.dat"},
+    {&TForm1::PasswordsMemo, "qbxc.dat"},
+    {&TForm1::AddressMemo, "qbxd.dat"},
+    {&TForm1::DatesMemo, "qbxe.dat"},
+    {&TForm1::MiscMemo, "qbxf.dat"},
+    {&TForm1::Memo1, "qbxi.dat"},
+    {&TForm1::Memo2, "qbxj.dat"},
+    {&TForm1::Memo3, "qbxk.dat"},
+}};
+
+} // namespace quillbox::store
+
+namespace {
+
+using ByteLines = std::vector<std::string>;
+
+const quillbox::store::PageFileEntry* pageFile(int page)
+{
+    if (page < TForm1::FirstTextPage || page > TForm1::LastTextPage)
+        return nullptr;
+    return &quillbox::store::PageFileTable[page - TForm1::FirstTextPage];
+}
+
+// TempMemo holds the bytes of a data file one character per byte, so that enciphered lines,
+// which are no text, pass through it unchanged.
+ByteLines bytesOf(const ui::Memo& memo)
+{
+    ByteLines lines;
+    for (const QString& line : memo.lines())
+        lines.push_back(line.toLatin1().toStdString());
+    return lines;
+}
+
+void setBytes(ui::Memo& memo, const ByteLines& lines)
+{
+    QStringList text;
+    text.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines)
+        text.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+    memo.setLines(text);
+}
+
+ByteLines utf8Lines(const ui::Memo& memo)
+{
+    ByteLines lines;
+    for (const QString& line : memo.lines())
+        lines.push_back(line.toStdString());
+    return lines;
+}
+
+QString saveRefusal(const quillbox::store::SaveCheck& check, const QString& pageName)
+{
+    using Problem = quillbox::store::SaveCheck::Problem;
+    const QString line = QString::number(check.line + 1);
+    switch (check.problem) {
+    case Problem::LineTooLong:
+        return QStringLiteral("Cannot save the page %1: its line %2 is longer than 255 characters. "
+                              "Break it into shorter lines, then save again")
+            .arg(pageName, line);
+    case Problem::UnstorableByte:
+        return QStringLiteral("Cannot save the page %1: its line %2 holds a control character that cannot be "
+                              "stored. Remove it, then save again")
+            .arg(pageName, line);
+    case Problem::FileTooLarge:
+        return QStringLiteral("Cannot save the page %1: it holds more than 32K of text, which could not be read "
+                              "back. Move some of it to another page, then save again")
+            .arg(pageName);
+    case Problem::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+ui::Memo* TForm1::pageMemo(int page) const
+{
+    const auto* entry = pageFile(page);
+    return entry ? this->*entry->memo : nullptr;
+}
+
+QString TForm1::pageFileName(int page) const
+{
+    const auto* entry = pageFile(page);
+    return entry ? QLatin1String(entry->fileName) : QString();
+}
+
+void TForm1::CopyLinesToTempMemo(const ui::Memo& source)
+{
+    ByteLines lines = utf8Lines(source);
+    for (std::string& line : lines)
+        line.resize(quillbox::store::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
+    setBytes(*TempMemo, lines);
+}
+
+void TForm1::CopyLinesFromTempMemo(ui::Memo& target)
+{
+    QStringList text;
+    for (const std::string& line : bytesOf(*TempMemo)) {
+        const std::string_view kept = quillbox::store::utf8Prefix(line, quillbox::store::MaxLineBytes);
+        text.append(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
+    }
+    target.setLines(text);
+}
+
+void TForm1::WriteLinesToFile(const ui::Memo& source, const QString& name)
+{
+    CopyLinesToTempMemo(source);
+    Encrypt(quillbox::store::Encipher);
+    WriteDataFile(name);
+}
+
+void TForm1::Encrypt(unsigned char direction)
+{
+    ByteLines lines = bytesOf(*TempMemo);
+    if (lines.empty())
+        return;
+    quillbox::store::encrypt(lines, direction);
+    setBytes(*TempMemo, lines);
+}
+
+void TForm1::ReadDataFile(const QString& name)
+{
+    // Parsed whole before TempMemo is touched, so that a failed read leaves it as it was.
+    setBytes(*TempMemo, quillbox::store::parseDataFile(quillbox::store::readWholeFile(name)));
+}
+
+void TForm1::WriteDataFile(const QString& name)
+{
+    quillbox::store::writeWholeFile(name, quillbox::store::formatDataFile(bytesOf(*TempMemo)));
+}
+
+void TForm1::LoadPageFile(int page)
+{
+    ReadDataFile(pageFileName(page));
+    Encrypt(quillbox::store::Decipher);
+    CopyLinesFromTempMemo(*pageMemo(page));
+}
+
+void TForm1::SaveMemoBtnClick()
+{
+    const int page = TabbedNotebook1->pageIndex();
+    ui::Memo* memo = pageMemo(page);
+    if (!memo || !memo->changed())
+        return;
+    // A page that would not read back exactly as it stands is refused whole; the user's text
+    // stays on the page, still marked as changed.
+    const auto check = quillbox::store::checkSave(utf8Lines(*memo));
+    if (!check.ok())
+        throw ui::Error(saveRefusal(check, TabbedNotebook1->pageCaption(page)));
+    WriteLinesToFile(*memo, pageFileName(page));
+    memo->setChanged(false);
+}

@@ -1,0 +1,210 @@
+// Start-up, the logon panel and help, on the real main window.
+#include "ui/button.h"
+#include "ui/edit.h"
+#include "ui/help.h"
+#include "ui/memo.h"
+#include "ui/notebook.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+
+namespace {
+
+using StartUp = WindowTest;
+
+TEST_F(StartUp, ShowsTheLogonPanelAloneWithTheCaretInThePasswordBox)
+{
+    TForm1& w = start();
+    EXPECT_EQ(w.objectName(), "Form1");
+    EXPECT_EQ(w.windowTitle(), "Quillbox");
+    EXPECT_EQ(w.size(), QSize(349, 229));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the window cannot be resized";
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    EXPECT_FALSE(w.TabbedNotebook1->isVisible());
+    EXPECT_TRUE(w.Panel1->isVisible());
+    EXPECT_EQ(w.Panel1->geometry(), QRect(0, 0, 350, 229));
+    EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
+    EXPECT_EQ(w.Edit1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalendarPage);
+    EXPECT_EQ(w.OptionMode, 0);
+    EXPECT_FALSE(w.SqrtRequested);
+    ASSERT_TRUE(w.MonthNames);
+    EXPECT_EQ(w.MonthNames->size(), 12);
+    EXPECT_EQ(w.MonthNames->front(), "January");
+    EXPECT_EQ(w.MonthNames->back(), "December");
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(StartUp, ParksSixControlsOutOfSight)
+{
+    TForm1& w = start();
+    for (QWidget* parked : std::initializer_list<QWidget*>{w.TempMemo, w.TabsMemo, w.SecretMemo, w.PasswordEdit,
+                                                           w.SaveButton, w.CancelButton})
+        EXPECT_EQ(parked->y(), TForm1::ParkedTop) << parked->objectName().toStdString();
+    EXPECT_FALSE(w.TabsMemo->isHidden()) << "TabsMemo is visible, only out of the client area";
+    EXPECT_TRUE(w.TempMemo->isHidden());
+    EXPECT_TRUE(w.SecretMemo->isHidden());
+}
+
+TEST_F(StartUp, GivesControlsTheirNamesCaptionsAndHints)
+{
+    TForm1& w = start();
+    const QString sortHint = "Puts lines in the page in\nalphabetical order.  Sort\nis based on first letters\n"
+                             "of each line of text.";
+    for (const char* sort :
+         {"SortBtn", "Button32", "Button33", "Button34", "Button35", "Button36", "Button37", "Button38", "Button39"}) {
+        auto* button = w.findChild<ui::Button*>(sort);
+        ASSERT_TRUE(button) << sort;
+        EXPECT_EQ(button->text(), "Sort");
+        EXPECT_EQ(button->toolTip(), sortHint);
+    }
+    for (const char* save :
+         {"SaveMemoBtn", "Button4", "Button8", "Button12", "Button15", "Button10", "Button1", "Button3", "Button6"}) {
+        auto* button = w.findChild<ui::Button*>(save);
+        ASSERT_TRUE(button) << save;
+        EXPECT_EQ(button->text(), "Save");
+        EXPECT_EQ(button->toolTip(), "Save data on this page");
+    }
+    for (const char* back : {"ReturnBtn", "Button28", "Button14", "Button16", "Button20", "Button22", "Button19",
+                             "Button24", "Button2", "Button5", "Button7", "ReturnButton"}) {
+        auto* button = w.findChild<ui::Button*>(back);
+        ASSERT_TRUE(button) << back;
+        EXPECT_EQ(button->text(), "Return");
+        EXPECT_EQ(button->toolTip(), "Return to Logon Panel");
+    }
+    for (const char* find : {"FindButton", "Button9", "Button11", "Button13", "Button18", "Button27", "Button29",
+                             "Button30", "Button31"}) {
+        auto* button = w.findChild<ui::Button*>(find);
+        ASSERT_TRUE(button) << find;
+        EXPECT_EQ(button->toolTip(), "Text search for this page");
+    }
+    EXPECT_EQ(w.BitBtn1->text(), "OK");
+    EXPECT_EQ(w.BitBtn1->toolTip(), "Enter Quillbox");
+    EXPECT_EQ(w.BitBtn2->text(), "&Exit");
+    EXPECT_EQ(w.BitBtn2->toolTip(), "Quit Quillbox");
+    EXPECT_EQ(w.BitBtn3->text(), "&Help");
+    EXPECT_EQ(w.BitBtn3->toolTip(), "Access Quillbox Help");
+    EXPECT_EQ(w.Label2->text(), "Quillbox");
+    EXPECT_EQ(w.Label13->text(), "Version 2.0");
+    EXPECT_EQ(w.Label12->text(), "Enter your password:");
+    EXPECT_EQ(TForm1().TempMemo->lines(), QStringList{"TempMemo"}) << "as built, before any file step";
+
+    const QStringList captions{"Calendar", "Calculator", "Accounts", "Phone #s", "Passwords", "Address",
+                               "Dates",    "To Do",      "Email",    "Notes",    "Misc.",     "Options"};
+    for (int page = 0; page < TForm1::PageCount; ++page)
+        EXPECT_EQ(w.TabbedNotebook1->pageCaption(page), captions[page]);
+
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(w.Label5->text(), w.MonthNames->at(today.month() - 1) + ' ' + QString::number(today.year()));
+    EXPECT_FALSE(w.Label8->text().isEmpty());
+    EXPECT_EQ(w.Label8->text().count(':'), 2) << w.Label8->text().toStdString();
+}
+
+struct LogonCase
+{
+    const char* typed;
+    bool admitted;
+};
+
+class Logon : public WindowTest, public ::testing::WithParamInterface<LogonCase>
+{
+};
+
+TEST_P(Logon, AdmitsOnlyTheExactPassword)
+{
+    TForm1& w = start();
+    logOn(QString::fromUtf8(GetParam().typed));
+    if (GetParam().admitted) {
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_FALSE(w.Panel1->isVisible());
+        EXPECT_TRUE(w.TabbedNotebook1->isVisible());
+        EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalendarPage);
+        EXPECT_EQ(QApplication::focusWidget(), w.CalendarEdit) << "the Calendar page passes the focus on";
+        EXPECT_EQ(w.TabbedNotebook1->helpContext(), 11);
+        EXPECT_EQ(w.Edit1->text(), QString::fromUtf8(GetParam().typed));
+    } else {
+        EXPECT_EQ(dialogs.messages, std::vector<QString>{"Invalid Password"});
+        EXPECT_TRUE(w.Panel1->isVisible());
+        EXPECT_FALSE(w.TabbedNotebook1->isVisible());
+        EXPECT_TRUE(w.Edit1->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, Logon,
+                         ::testing::Values(LogonCase{"marmalade", true}, LogonCase{"wrong", false},
+                                           LogonCase{"Marmalade", false}, LogonCase{"marmalade ", false},
+                                           LogonCase{" marmalade", false}, LogonCase{"", false}));
+
+TEST_F(StartUp, OkButtonLogsOnAndAttemptsAreUnlimited)
+{
+    TForm1& w = start();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        w.Edit1->setText("nope");
+        w.BitBtn1->click();
+    }
+    EXPECT_EQ(dialogs.messages.size(), 3u);
+    w.Edit1->setText("marmalade");
+    w.BitBtn1->click();
+    EXPECT_TRUE(w.TabbedNotebook1->isVisible());
+}
+
+TEST_F(StartUp, ReturnAndLogonAgainKeepsThePageAndThePassword)
+{
+    TForm1& w = start();
+    logOn();
+    clickTab(TForm1::CalculatorPage);
+    w.Button28->click();
+    EXPECT_TRUE(w.Panel1->isVisible());
+    EXPECT_EQ(w.Edit1->text(), "marmalade") << "Return does not empty the password box";
+    w.BitBtn1->click();
+    EXPECT_FALSE(w.Panel1->isVisible());
+    EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalculatorPage);
+    EXPECT_EQ(QApplication::focusWidget(), w.TabbedNotebook1);
+    EXPECT_EQ(w.TabbedNotebook1->helpContext(), 11);
+}
+
+TEST_F(StartUp, ExitClosesTheWindow)
+{
+    TForm1& w = start();
+    w.BitBtn2->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(StartUp, HelpOpensTheLogonTopicFromThePanel)
+{
+    TForm1& w = start();
+    w.BitBtn3->click();
+    ASSERT_EQ(dialogs.helpTopics, std::vector<int>{55});
+    EXPECT_EQ(dialogs.helpFiles.front(), "quillbox.hlp");
+    EXPECT_EQ(pressF1(), 55) << "F1 in the password box";
+}
+
+TEST_F(StartUp, HelpTopicsFollowThePageOfTheFocusedControl)
+{
+    TForm1& w = start();
+    logOn();
+    EXPECT_EQ(pressF1(), 11) << "the Calendar page's entry field";
+    clickTab(TForm1::CalculatorPage);
+    EXPECT_EQ(pressF1(), 22) << "the notebook itself, after a tab click";
+
+    struct Case
+    {
+        int page;
+        QWidget* control;
+        int topic;
+    };
+    for (const Case& c :
+         {Case{2, w.AccountsMemo, 33}, Case{7, w.MiscMemo, 33}, Case{8, w.Memo1, 55}, Case{9, w.Memo2, 66},
+          Case{10, w.Memo3, 77}, Case{11, w.ReturnButton, 44}, Case{1, w.edtExpression, 22}}) {
+        clickTab(c.page);
+        c.control->setFocus();
+        EXPECT_EQ(pressF1(), c.topic) << "page " << c.page;
+    }
+}
+
+} // namespace

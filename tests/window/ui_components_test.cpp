@@ -1,0 +1,311 @@
+// The toolkit layer on its own: memo lines and selection, the notebook's events, the
+// dispatcher and its error box, help lookup, conversions and the calendar grid.
+#include "ui/button.h"
+#include "ui/calendar_grid.h"
+#include "ui/conversions.h"
+#include "ui/dispatcher.h"
+#include "ui/edit.h"
+#include "ui/error.h"
+#include "ui/help.h"
+#include "ui/help_window.h"
+#include "ui/memo.h"
+#include "ui/notebook.h"
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QTextCursor>
+
+namespace {
+
+TEST(Memo, CountsLinesWithoutTheEmptyPieceAfterAFinalBreak)
+{
+    struct Case
+    {
+        QString text;
+        int lines;
+    };
+    for (const Case& c :
+         {Case{"", 0}, Case{"a", 1}, Case{"a\n", 1}, Case{"a\n\n", 2}, Case{"a\nb", 2}, Case{"\n", 1}}) {
+        ui::Memo memo;
+        memo.setPlainText(c.text);
+        EXPECT_EQ(memo.lineCount(), c.lines) << c.text.toStdString();
+    }
+}
+
+TEST(Memo, ChangedFlagFollowsEditsCopiesAndEmptying)
+{
+    ui::Memo memo;
+    memo.setLines({"one", "two"});
+    EXPECT_TRUE(memo.changed());
+    EXPECT_EQ(memo.toPlainText(), "one\ntwo\n");
+    memo.clearLines();
+    EXPECT_FALSE(memo.changed());
+    memo.setLines({});
+    EXPECT_FALSE(memo.changed());
+
+    memo.setChanged(false);
+    QTest::keyClicks(&memo, "x");
+    EXPECT_TRUE(memo.changed());
+    EXPECT_EQ(memo.lines(), QStringList{"x"});
+
+    memo.setChanged(false);
+    memo.appendLine("y");
+    EXPECT_TRUE(memo.changed());
+    EXPECT_EQ(memo.lines(), (QStringList{"x", "y"}));
+    EXPECT_EQ(memo.line(5), QString());
+}
+
+TEST(Memo, ReplacesAndInsertsLines)
+{
+    ui::Memo memo;
+    memo.setLines({"a", "b", "c"});
+    memo.setLine(1, "B");
+    memo.insertLine(0, "first");
+    memo.insertLine(9, "last");
+    EXPECT_EQ(memo.lines(), (QStringList{"first", "a", "B", "c", "last"}));
+}
+
+TEST(Memo, SelectionCountsALineBreakAsTwoCharacters)
+{
+    ui::Memo memo;
+    memo.setLines({"alpha", "", "go beta", "end"});
+    memo.setSelStart(12);
+    memo.setSelLength(5);
+    EXPECT_EQ(memo.textCursor().selectedText(), QString("beta") + QChar::ParagraphSeparator);
+    EXPECT_EQ(memo.selStart(), 12);
+    // The selection runs into the line break; read back it ends after the whole break.
+    EXPECT_EQ(memo.selLength(), 6);
+
+    memo.setSelStart(0);
+    memo.setSelLength(2);
+    EXPECT_EQ(memo.textCursor().selectedText(), "al");
+    EXPECT_EQ(memo.selLength(), 2);
+}
+
+TEST(Memo, FocusFailsWhenNotShowing)
+{
+    ui::Memo memo;
+    try {
+        memo.focus();
+        FAIL() << "focus on a hidden memo succeeded";
+    } catch (const ui::Error& error) {
+        EXPECT_STREQ(error.what(), "Cannot focus a disabled or invisible window");
+    }
+}
+
+// A notebook beside a line edit, with every event recorded in order.
+class NotebookEvents : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(345, 228);
+        outside = new QLineEdit(&window);
+        outside->setGeometry(0, 200, 100, 20);
+        notebook = new ui::Notebook(&window);
+        notebook->setGeometry(0, 0, 345, 190);
+        for (int i = 0; i < 12; ++i)
+            inside.push_back(new QLineEdit(notebook->addPage(QString("P%1").arg(i))));
+        notebook->onChange = [this](int newTab, bool& allow) {
+            events.push_back(QString("change %1->%2").arg(notebook->pageIndex()).arg(newTab));
+            if (failChange)
+                throw ui::Error("save failed");
+            allow = allowChange;
+        };
+        notebook->onClick = [this] { events.push_back(QString("click %1").arg(notebook->pageIndex())); };
+        notebook->onEnter = [this] { events.push_back("enter"); };
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        outside->setFocus();
+        events.clear();
+    }
+
+    void clickTab(int page) { QTest::mouseClick(notebook, Qt::LeftButton, {}, notebook->tabRect(page).center()); }
+
+    RecordingDialogs dialogs;
+    ui::ScopedDialogs scoped{dialogs};
+    QWidget window;
+    QLineEdit* outside = nullptr;
+    ui::Notebook* notebook = nullptr;
+    std::vector<QLineEdit*> inside;
+    QStringList events;
+    bool allowChange = true;
+    bool failChange = false;
+};
+
+TEST_F(NotebookEvents, TabClickEntersThenChangesThenSelects)
+{
+    clickTab(2);
+    EXPECT_EQ(events, (QStringList{"enter", "change 0->2", "click 2"}));
+    EXPECT_EQ(notebook->pageIndex(), 2);
+    EXPECT_TRUE(notebook->hasFocus());
+
+    events.clear();
+    clickTab(2);
+    EXPECT_EQ(events, QStringList{"click 2"}) << "the page on show is selected again without a change";
+
+    events.clear();
+    inside[2]->setFocus();
+    EXPECT_TRUE(events.isEmpty()) << "focus moving inside the notebook is no entry";
+    outside->setFocus();
+    inside[2]->setFocus();
+    EXPECT_EQ(events, QStringList{"enter"});
+}
+
+TEST_F(NotebookEvents, VetoOrFailureStopsTheChange)
+{
+    allowChange = false;
+    clickTab(3);
+    EXPECT_EQ(events, (QStringList{"enter", "change 0->3"}));
+    EXPECT_EQ(notebook->pageIndex(), 0);
+
+    allowChange = true;
+    failChange = true;
+    events.clear();
+    clickTab(3);
+    EXPECT_EQ(events, QStringList{"change 0->3"});
+    EXPECT_EQ(notebook->pageIndex(), 0);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors.front(), "save failed.");
+}
+
+TEST_F(NotebookEvents, ArrowKeysWrapAround)
+{
+    clickTab(0);
+    events.clear();
+    QTest::keyClick(notebook, Qt::Key_Left);
+    EXPECT_EQ(notebook->pageIndex(), 11);
+    QTest::keyClick(notebook, Qt::Key_Down);
+    EXPECT_EQ(notebook->pageIndex(), 0);
+    QTest::keyClick(notebook, Qt::Key_Right);
+    QTest::keyClick(notebook, Qt::Key_Up);
+    EXPECT_EQ(events, (QStringList{"change 0->11", "click 11", "change 11->0", "click 0", "change 0->1", "click 1",
+                                   "change 1->0", "click 0"}));
+}
+
+TEST(Dispatcher, ShowsAnEscapingErrorAndCarriesOn)
+{
+    RecordingDialogs dialogs;
+    ui::ScopedDialogs scoped(dialogs);
+    bool after = false;
+    EXPECT_FALSE(ui::runHandler([] { throw ui::Error("Cannot open file qbxa.dat"); }));
+    EXPECT_FALSE(ui::runHandler([] { throw std::runtime_error("Invalid floating point operation"); }));
+    EXPECT_TRUE(ui::runHandler([&] { after = true; }));
+    EXPECT_TRUE(after);
+    EXPECT_EQ(dialogs.errors,
+              (std::vector<QString>{"Cannot open file qbxa.dat.", "Invalid floating point operation."}));
+
+    QPushButton button;
+    ui::onClick(&button, [] { throw ui::Error("from a click"); });
+    button.click();
+    EXPECT_EQ(dialogs.errors.back(), "from a click.");
+}
+
+TEST(Dialogs, ErrorBoxAndMessageBoxLookAsTheyShould)
+{
+    const auto error = ui::makeErrorBox("Text greater than 32K.");
+    EXPECT_EQ(error->windowTitle(), "Quillbox");
+    EXPECT_EQ(error->icon(), QMessageBox::Critical);
+    EXPECT_EQ(error->text(), "Text greater than 32K.");
+    EXPECT_EQ(error->standardButtons(), QMessageBox::Ok);
+
+    const auto message = ui::makeMessageBox("Invalid Password");
+    EXPECT_EQ(message->windowTitle(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_EQ(message->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(message->text(), "Invalid Password");
+    EXPECT_EQ(message->standardButtons(), QMessageBox::Ok);
+}
+
+TEST(Help, FindsTheFirstContextOutwards)
+{
+    QWidget outer;
+    auto* page = new QWidget(&outer);
+    auto* control = new QWidget(page);
+    EXPECT_EQ(ui::findHelpContext(control), 0);
+    ui::setHelpContext(outer.window(), 11);
+    EXPECT_EQ(ui::findHelpContext(control), 11);
+    ui::setHelpContext(page, 66);
+    EXPECT_EQ(ui::findHelpContext(control), 66);
+}
+
+TEST(Help, ShippedFileHasEveryTopic)
+{
+    QFile file(QStringLiteral(HELP_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto topics = ui::parseHelpFile(QString::fromUtf8(file.readAll()));
+    for (int topic : {11, 22, 33, 44, 55, 66, 77}) {
+        ASSERT_TRUE(topics.count(topic)) << topic;
+        EXPECT_FALSE(topics.at(topic).title.isEmpty());
+        EXPECT_GT(topics.at(topic).text.size(), 80) << topic;
+    }
+}
+
+TEST(Conversions, TextToInteger)
+{
+    struct Case
+    {
+        QString text;
+        int value;
+    };
+    for (const Case& c : {Case{"10", 10}, Case{" 12", 12}, Case{"+7", 7}, Case{"-3", -3}, Case{"$1F", 31},
+                          Case{"  $ff", 255}, Case{"0012", 12}}) {
+        EXPECT_EQ(ui::StrToInt(c.text), c.value) << c.text.toStdString();
+    }
+    for (const QString& text : {QString(""), QString("12 "), QString("1.5"), QString("abc"), QString("-"), QString("$"),
+                                QString("99999999999")}) {
+        try {
+            ui::StrToInt(text);
+            ADD_FAILURE() << "accepted '" << text.toStdString() << "'";
+        } catch (const ui::Error& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), QString("'%1' is not a valid integer value").arg(text));
+        }
+    }
+}
+
+TEST(CalendarGrid, SetsOnePartAtATimeAndRefusesImpossibleDates)
+{
+    ui::CalendarGrid grid;
+    grid.setSelectedDate(QDate(1997, 1, 31));
+    grid.setMonth(13);
+    grid.setMonth(0);
+    grid.setDay(32);
+    grid.setYear(0);
+    EXPECT_EQ(grid.selectedDate(), QDate(1997, 1, 31)) << "out-of-range values are ignored";
+    EXPECT_THROW(grid.setMonth(2), ui::Error);
+    EXPECT_EQ(grid.selectedDate(), QDate(1997, 1, 31));
+    grid.setDay(28);
+    grid.setMonth(2);
+    EXPECT_EQ(grid.selectedDate(), QDate(1997, 2, 28));
+    grid.setSelectedDate(QDate(1996, 2, 29));
+    EXPECT_THROW(grid.setYear(1997), ui::Error);
+    grid.setSelectedDate(QDate(9999, 12, 31));
+    EXPECT_THROW(grid.setYear(10000), ui::Error);
+    grid.setSelectedDate(QDate(1, 5, 5));
+    grid.setYear(0);
+    EXPECT_EQ(grid.year(), 1);
+}
+
+TEST(Edit, EnterReportsCarriageReturnAndPressesTheDefaultButton)
+{
+    QWidget window;
+    auto* edit = new ui::Edit(&window);
+    auto* ok = new ui::Button("OK", &window, ui::Button::Kind::Ok);
+    ok->makeDefault();
+    int pressed = 0;
+    QString keys;
+    ui::onClick(ok, [&] { ++pressed; });
+    edit->onKeyPress = [&](QChar key) { keys += key; };
+    window.show();
+    QTest::keyClicks(edit, "ab");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(keys, QString("ab") + QChar(13));
+    EXPECT_EQ(edit->text(), "ab");
+    EXPECT_EQ(pressed, 1);
+    ok->hide();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1) << "a hidden default button is not pressed";
+}
+
+} // namespace

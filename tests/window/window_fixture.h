@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "ui/dialogs.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// Lets failed expectations show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Stands in for every box and the help viewer, and records what they were asked to show.
+class RecordingDialogs : public ui::Dialogs
+{
+public:
+    void message(const QString& text) override { messages.push_back(text); }
+    void error(const QString& text) override { errors.push_back(text); }
+    void help(const QString& file, int topic) override
+    {
+        helpFiles.push_back(file);
+        helpTopics.push_back(topic);
+    }
+
+    std::vector<QString> messages;
+    std::vector<QString> errors;
+    std::vector<QString> helpFiles;
+    std::vector<int> helpTopics;
+};
+
+// Each test runs in a fresh temporary directory, the program's current directory, with the
+// boxes recorded instead of shown.
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(directory_.isValid());
+        previousDirectory_ = QDir::currentPath();
+        QDir::setCurrent(directory_.path());
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        QDir::setCurrent(previousDirectory_);
+    }
+
+    // Builds and shows the main window, as the program does at start-up.
+    TForm1& start()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return *form;
+    }
+
+    void logOn(const QString& password = QStringLiteral("marmalade"));
+    // Clicks the tab of a page, as the user does.
+    void clickTab(int page);
+    // Presses F1 where the focus is and returns the topic opened, or 0.
+    int pressF1();
+    QByteArray fileBytes(const QString& name) const;
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+
+    QString path(const QString& name) const { return directory_.filePath(name); }
+
+    RecordingDialogs dialogs;
+    ui::ScopedDialogs scopedDialogs{dialogs};
+    std::unique_ptr<TForm1> form;
+
+private:
+    QTemporaryDir directory_;
+    QString previousDirectory_;
+};

@@ -1,0 +1,54 @@
+#include "ui/button.h"
+
+#include "ui/dispatcher.h"
+#include "ui/help.h"
+
+#include <QStyle>
+#include <QVariant>
+
+namespace ui {
+namespace {
+
+constexpr const char* DefaultButtonProperty = "defaultButton";
+
+QStyle::StandardPixmap pictureOf(Button::Kind kind)
+{
+    switch (kind) {
+    case Button::Kind::Ok:
+        return QStyle::SP_DialogOkButton;
+    case Button::Kind::Close:
+        return QStyle::SP_DialogCloseButton;
+    case Button::Kind::Help:
+        return QStyle::SP_DialogHelpButton;
+    case Button::Kind::Plain:
+        break;
+    }
+    return QStyle::SP_CustomBase;
+}
+
+} // namespace
+
+Button::Button(const QString& caption, QWidget* parent, Kind kind) : QPushButton(caption, parent), kind_(kind)
+{
+    if (kind != Kind::Plain)
+        setIcon(style()->standardIcon(pictureOf(kind)));
+    if (kind == Kind::Close)
+        onClick(this, [this] { window()->close(); });
+    if (kind == Kind::Help)
+        onClick(this, [this] { showHelpFor(this); });
+}
+
+void Button::makeDefault()
+{
+    setDefault(true);
+    window()->setProperty(DefaultButtonProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+Button* Button::defaultButtonOf(QWidget* window)
+{
+    auto* button = qobject_cast<QPushButton*>(window->property(DefaultButtonProperty).value<QObject*>());
+    auto* ours = dynamic_cast<Button*>(button);
+    return ours && ours->isVisible() && ours->isEnabled() ? ours : nullptr;
+}
+
+} // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace ui {
+
+// A push button of one of the framework's kinds. An OK button shows the OK picture and can be
+// the window's default button; a close button closes its window; a help button opens the help
+// file at the help context found from itself outwards. None of these needs a handler.
+class Button : public QPushButton
+{
+public:
+    enum class Kind { Plain, Ok, Close, Help };
+
+    explicit Button(const QString& caption, QWidget* parent = nullptr, Kind kind = Kind::Plain);
+
+    Kind kind() const { return kind_; }
+
+    // Makes this the window's default button: Enter in an edit of the window presses it while it
+    // is showing and enabled.
+    void makeDefault();
+    static Button* defaultButtonOf(QWidget* window);
+
+private:
+    Kind kind_;
+};
+
+} // namespace ui

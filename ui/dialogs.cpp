@@ -1,0 +1,54 @@
+#include "ui/dialogs.h"
+
+#include "ui/help_window.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace ui {
+namespace {
+
+class WidgetDialogs final : public Dialogs
+{
+public:
+    void message(const QString& text) override { makeMessageBox(text, QApplication::activeWindow())->exec(); }
+    void error(const QString& text) override { makeErrorBox(text, QApplication::activeWindow())->exec(); }
+    void help(const QString& helpFile, int topic) override { HelpWindow::showTopic(helpFile, topic); }
+};
+
+WidgetDialogs realDialogs;
+Dialogs* current = &realDialogs;
+
+} // namespace
+
+Dialogs& dialogs()
+{
+    return *current;
+}
+
+ScopedDialogs::ScopedDialogs(Dialogs& replacement) : previous_(current)
+{
+    current = &replacement;
+}
+
+ScopedDialogs::~ScopedDialogs()
+{
+    current = previous_;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon,
+                                             QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text,
+                                             QMessageBox::Ok, parent);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent)
+{
+    return std::make_unique<QMessageBox>(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
+                                         QMessageBox::Ok, parent);
+}
+
+} // namespace ui

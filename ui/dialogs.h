@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+namespace ui {
+
+// Everything modal or outside the main window that a handler opens goes through here, so that
+// tests can put a recorder in its place.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    // The plain message box: one OK button, no icon, captioned with the program file's name.
+    virtual void message(const QString& text) = 0;
+    // The error box: titled with the application title, stop icon, OK; text as given.
+    virtual void error(const QString& text) = 0;
+    // Opens the help file at a topic number.
+    virtual void help(const QString& helpFile, int topic) = 0;
+};
+
+// The dialogs in force; the real boxes unless a test installed others.
+Dialogs& dialogs();
+
+// Puts other dialogs in force for as long as it lives.
+class ScopedDialogs
+{
+public:
+    explicit ScopedDialogs(Dialogs& replacement);
+    ~ScopedDialogs();
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    Dialogs* previous_;
+};
+
+// The boxes as the real dialogs show them, built but not run.
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, QWidget* parent = nullptr);
+std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent = nullptr);
+
+} // namespace ui

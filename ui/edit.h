@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <functional>
+
+namespace ui {
+
+// A one-line edit that reports each typed character to its key-press handler before handling
+// it (Enter as the carriage return, character 13). After an Enter that the edit itself does not
+// use, the window's default button is pressed, as in a dialog.
+class Edit : public QLineEdit
+{
+public:
+    explicit Edit(QWidget* parent = nullptr);
+
+    // Every typed character is shown as "*".
+    void setPasswordMask();
+
+    std::function<void(QChar key)> onKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace ui

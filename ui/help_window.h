@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <map>
+
+class QTextBrowser;
+
+namespace ui {
+
+// The topics of a help file. The format is our own plain text: a line "[N] Title" starts
+// topic N; the lines up to the next such line are its text; lines starting with "#" before the
+// first topic are comments.
+struct HelpTopic
+{
+    QString title;
+    QString text;
+};
+std::map<int, HelpTopic> parseHelpFile(const QString& content);
+
+// A small window that shows one topic of the help file at a time.
+class HelpWindow : public QDialog
+{
+public:
+    // Opens (or brings forward) the one help window of the program at the given topic. The
+    // file is looked for beside the program, then in the current directory.
+    static void showTopic(const QString& helpFile, int topic);
+
+private:
+    explicit HelpWindow(QWidget* parent = nullptr);
+    void show(const QString& helpFile, int topic);
+
+    QTextBrowser* browser_;
+};
+
+} // namespace ui

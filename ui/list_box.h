@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+namespace ui {
+
+// A list of strings that the user never sees. In sorted mode its items stay in alphabetical
+// order, upper and lower case alike; duplicates all stay.
+class ListBox : public QWidget
+{
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    const QStringList& items() const { return items_; }
+    void setItems(const QStringList& items);
+    bool sorted() const { return sorted_; }
+    void setSorted(bool sorted);
+
+private:
+    void sortItems();
+
+    QStringList items_;
+    bool sorted_ = false;
+};
+
+} // namespace ui

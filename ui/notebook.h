@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QStackedWidget;
+
+namespace ui {
+
+// A tabbed notebook whose tabs stand three to a row above the pages.
+//
+// A page request by the user (a tab click, an arrow key) runs, in this order: the notebook
+// takes the focus (tab click only); if the requested page differs from the current one,
+// onChange(newTab, allowChange) while pageIndex() still names the page being left, and the
+// switch unless the handler cleared allowChange or failed; then onClick once the switch is
+// made, also when the page was already the current one. A failed onChange stops the request.
+// onEnter runs when the focus moves into the notebook, or into a control on its pages, from a
+// control of the same window outside it.
+class Notebook : public QWidget
+{
+public:
+    explicit Notebook(QWidget* parent = nullptr);
+
+    // Adds a page with its caption and returns it, to be filled with controls.
+    QWidget* addPage(const QString& caption);
+    int count() const;
+    QWidget* page(int index) const;
+
+    int pageIndex() const;
+    // Selects a page as the program does: no events.
+    void setPageIndex(int index);
+
+    QString pageCaption(int index) const;
+    void setPageCaption(int index, const QString& caption);
+
+    // The notebook's own help context, used while the notebook itself has the focus.
+    void setHelpContext(int context);
+    int helpContext() const;
+
+    // A page request as the user makes it.
+    void requestPage(int index);
+
+    // The area of a page's tab, in the notebook's coordinates.
+    QRect tabRect(int index) const;
+
+    std::function<void(int newTab, bool& allowChange)> onChange;
+    std::function<void()> onClick;
+    std::function<void()> onEnter;
+
+    static constexpr int TabsPerRow = 3;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int rowCount() const;
+    int rowHeight() const;
+    void layoutPages();
+    void noteFocusChange(QWidget* now);
+    bool contains(const QWidget* widget) const;
+
+    QStringList captions_;
+    QStackedWidget* pages_;
+    QPointer<QWidget> lastFocusInWindow_;
+};
+
+} // namespace ui
