@@ -246,21 +246,21 @@ void TForm1::buildCalendarPage(QWidget* page)
     Label8 = label(page, "Label8", {}, {126, 6, 90, 16});
     Calendar1 = named(new ui::CalendarGrid(page), "Calendar1");
     Calendar1->setFont(face(QStringLiteral("Times New Roman"), 13));
-    Calendar1->setGeometry(4, 24, 200, 128);
+    Calendar1->setGeometry(4, 24, 216, 128);
 
-    Label9 = label(page, "Label9", QStringLiteral("Month"), {214, 4, 40, 16});
-    Button25 = button(page, "Button25", QStringLiteral("<"), {214, 22, 15, 20});
-    Button26 = button(page, "Button26", QStringLiteral(">"), {231, 22, 15, 20});
-    Label10 = label(page, "Label10", QStringLiteral("Year"), {268, 4, 40, 16});
-    Button21 = button(page, "Button21", QStringLiteral("<"), {268, 22, 15, 20});
-    Button23 = button(page, "Button23", QStringLiteral(">"), {285, 22, 15, 20});
+    Label9 = label(page, "Label9", QStringLiteral("Month"), {226, 4, 40, 16});
+    Button25 = button(page, "Button25", QStringLiteral("<"), {226, 22, 15, 20});
+    Button26 = button(page, "Button26", QStringLiteral(">"), {243, 22, 15, 20});
+    Label10 = label(page, "Label10", QStringLiteral("Year"), {276, 4, 40, 16});
+    Button21 = button(page, "Button21", QStringLiteral("<"), {276, 22, 15, 20});
+    Button23 = button(page, "Button23", QStringLiteral(">"), {293, 22, 15, 20});
     for (ui::Button* step : {Button25, Button26, Button21, Button23})
         step->setFont(face(font().family(), 13, true));
 
-    Label14 = label(page, "Label14", QStringLiteral("Use buttons or enter mm-yyyy:"), {214, 48, 124, 32});
+    Label14 = label(page, "Label14", QStringLiteral("Use buttons or enter mm-yyyy:"), {226, 48, 112, 32});
     Label14->setWordWrap(true);
     CalendarEdit = named(new ui::Edit(page), "CalendarEdit");
-    CalendarEdit->setGeometry(214, 82, 80, 22);
+    CalendarEdit->setGeometry(226, 84, 70, 22);
     CalendarEdit->setMaxLength(7);
     ReturnBtn = button(page, "ReturnBtn", QStringLiteral("Return"), {276, 124, 60, 26});
 }
