@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace quillbox::calc {
@@ -131,6 +134,40 @@ Window CheckWindow(long double naturalLogOfMagnitude)
 
 CalcValue CalcValue::FromExtended(long double x)
 {
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && defined(__x86_64__)
+    // Every stored step comes through here, so the 80-bit value is rounded on its bits: a 64-bit
+    // significand with an explicit leading 1, and a 15-bit biased exponent beside the sign.
+    std::uint64_t significand = 0;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&significand, &x, sizeof significand);
+    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&x) + sizeof significand, sizeof signAndExponent);
+    constexpr int Bias = 16383;
+    const int biased = signAndExponent & 0x7FFF;
+    const bool negative = (signAndExponent & 0x8000) != 0;
+    if (biased == 0x7FFF) {
+        throw CalcError((significand << 1) != 0 ? InvalidOperationMessage : OverflowMessage);
+    }
+    if (biased < Bias - 128) {
+        return CalcValue();
+    }
+    // Half a unit of the 40th bit is added, and the 24 bits below it are dropped; a carry out of
+    // the top bit gives 2^(exponent + 1).
+    constexpr int DroppedBits = 64 - SignificandBits;
+    int exponent = biased - Bias;
+    std::uint64_t rounded = significand + (std::uint64_t{1} << (DroppedBits - 1));
+    if (rounded < significand) {
+        rounded = std::uint64_t{1} << 63;
+        ++exponent;
+    }
+    rounded &= ~((std::uint64_t{1} << DroppedBits) - 1);
+    if (exponent >= 127) {
+        throw CalcError(OverflowMessage);
+    }
+    const std::uint64_t bits = (negative ? std::uint64_t{1} << 63 : 0) |
+                               (static_cast<std::uint64_t>(exponent + 1023) << 52) |
+                               ((rounded & ~(std::uint64_t{1} << 63)) >> 11);
+    return CalcValue(std::bit_cast<double>(bits));
+#else
     if (std::isnan(x)) {
         throw CalcError(InvalidOperationMessage);
     }
@@ -148,6 +185,7 @@ CalcValue CalcValue::FromExtended(long double x)
     }
     const double held = static_cast<double>(rounded); // exact: 40 bits in range
     return CalcValue(std::signbit(x) ? -held : held);
+#endif
 }
 
 // ---- State helpers ---------------------------------------------------------------------------

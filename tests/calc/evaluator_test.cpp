@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 #include <pthread.h>
+#include <random>
 #include <string>
 
 #include "tests/calc/evaluator_invariants.h"
@@ -103,6 +104,45 @@ TEST(CalcValue, RoundsToFortyBitsHalfAwayFromZero)
         const CalcValue v = Round(row.in);
         EXPECT_EQ(v.ToDouble(), row.out) << static_cast<double>(row.in);
         EXPECT_FALSE(std::signbit(v.ToDouble()) && v.IsZero());
+    }
+}
+
+// The rounding rule written out step by step, for comparison over many extended values.
+long double RoundByTheRule(long double x)
+{
+    const long double magnitude = std::fabs(x);
+    if (magnitude < 0x1p-128L) {
+        return 0;
+    }
+    int exponent = 0;
+    const long double scaled = std::ldexp(std::frexp(magnitude, &exponent), 40); // [2^39, 2^40)
+    long double kept = std::floor(scaled);
+    if (scaled - kept >= 0.5L) {
+        kept += 1;
+    }
+    return std::copysign(std::ldexp(kept, exponent - 40), x);
+}
+
+TEST(CalcValue, RoundingAgreesWithTheRuleAcrossTheRange)
+{
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> exponent(-135, 126);
+    for (int i = 0; i < 200000; ++i) {
+        // Random 64-bit significands, and some that sit exactly half-way between two 40-bit values.
+        std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+        if (i % 4 == 0) {
+            significand = (significand & ~((std::uint64_t{1} << 24) - 1)) | (std::uint64_t{1} << 23);
+        }
+        long double x = std::ldexp(static_cast<long double>(significand), exponent(random) - 63);
+        if (i % 2 == 1) {
+            x = -x;
+        }
+        const long double expected = RoundByTheRule(x);
+        if (std::fabs(expected) >= 0x1p127L) {
+            EXPECT_THROW(Round(x), CalcError);
+            continue;
+        }
+        ASSERT_EQ(Round(x).ToExtended(), expected) << static_cast<double>(x);
     }
 }
 
