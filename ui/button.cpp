@@ -46,9 +46,8 @@ void Button::makeDefault()
 
 Button* Button::defaultButtonOf(QWidget* window)
 {
-    auto* button = qobject_cast<QPushButton*>(window->property(DefaultButtonProperty).value<QObject*>());
-    auto* ours = dynamic_cast<Button*>(button);
-    return ours && ours->isVisible() && ours->isEnabled() ? ours : nullptr;
+    auto* button = dynamic_cast<Button*>(window->property(DefaultButtonProperty).value<QObject*>());
+    return button && button->isVisible() && button->isEnabled() ? button : nullptr;
 }
 
 } // namespace ui

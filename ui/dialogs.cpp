@@ -39,10 +39,9 @@ ScopedDialogs::~ScopedDialogs()
 
 std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, QWidget* parent)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon,
-                                             QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text,
-                                             QMessageBox::Ok, parent);
-    return box;
+    return std::make_unique<QMessageBox>(QMessageBox::NoIcon,
+                                         QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text,
+                                         QMessageBox::Ok, parent);
 }
 
 std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent)
