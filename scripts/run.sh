@@ -13,8 +13,20 @@ cmake --build "$build" --parallel "$(nproc)" --target quillbox
 program="$build/app/quillbox"
 
 if [[ "${1:-}" == "--virtual-display" ]]; then
-    echo "Starting Quillbox on a virtual X display (Xvfb, local socket only, no TCP)."
-    exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" "$program"
+    # A free display number, and an X server on it that listens on a local socket only.
+    number=99
+    while [[ -e "/tmp/.X11-unix/X$number" || -e "/tmp/.X$number-lock" ]]; do number=$((number + 1)); done
+    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp &
+    server=$!
+    trap 'kill "$server" 2>/dev/null' EXIT
+    for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X$number" ]] && break; sleep 0.1; done
+    cat <<MSG
+Quillbox runs on the virtual display :$number, which only this machine can reach. Look at it
+from this machine with a VNC server bound to localhost (x11vnc -display :$number -localhost) or
+take a picture of it (DISPLAY=:$number import -window root quillbox.png). Ctrl+C ends it.
+MSG
+    DISPLAY=":$number" "$program"
+    exit $?
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     cat >&2 <<MSG
