@@ -14,6 +14,7 @@ void TForm1::BitBtn1Click()
 {
     if (LogonPasswordKnown && Edit1->text() == LogonPassword) {
         Panel1->hide();
+        TabbedNotebook1->setEnabled(true);
         TabbedNotebook1->show();
         TabbedNotebook1->setFocus(Qt::OtherFocusReason);
         TabbedNotebook1->setHelpContext(CalendarHelpContext);

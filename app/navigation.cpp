@@ -53,4 +53,7 @@ void TForm1::ReturnBtnClick()
     SaveMemoBtnClick();
     Panel1->show();
     Panel1->raise();
+    // Locked means locked: no key reaches the pages behind the panel until the next logon.
+    TabbedNotebook1->setEnabled(false);
+    Edit1->setFocus(Qt::OtherFocusReason);
 }

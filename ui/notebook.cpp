@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleOptionFocusRect>
 
@@ -23,6 +24,8 @@ QWidget* Notebook::addPage(const QString& caption)
     auto* page = new QWidget;
     pages_->addWidget(page);
     captions_.append(caption);
+    accessKeys_.push_back(nullptr);
+    bindAccessKey(count() - 1);
     layoutPages();
     update();
     return page;
@@ -59,7 +62,19 @@ void Notebook::setPageCaption(int index, const QString& caption)
     if (index < 0 || index >= captions_.size())
         return;
     captions_[index] = caption;
+    bindAccessKey(index);
     update();
+}
+
+void Notebook::bindAccessKey(int index)
+{
+    delete accessKeys_[index];
+    accessKeys_[index] = nullptr;
+    const QKeySequence key = QKeySequence::mnemonic(captions_[index]);
+    if (key.isEmpty())
+        return;
+    accessKeys_[index] = new QShortcut(key, this, [this, index] { requestPage(index); });
+    accessKeys_[index]->setContext(Qt::WindowShortcut);
 }
 
 void Notebook::setHelpContext(int context)

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
+class QShortcut;
 class QStackedWidget;
 
 namespace ui {
@@ -17,6 +19,7 @@ namespace ui {
 // onChange(newTab, allowChange) while pageIndex() still names the page being left, and the
 // switch unless the handler cleared allowChange or failed; then onClick once the switch is
 // made, also when the page was already the current one. A failed onChange stops the request.
+// A caption with an access key ("&Notes") makes Alt and that key a page request too.
 // onEnter runs when the focus moves into the notebook, or into a control on its pages, from a
 // control of the same window outside it.
 class Notebook : public QWidget
@@ -65,9 +68,11 @@ private:
     int rowHeight() const;
     void layoutPages();
     void noteFocusChange(QWidget* now);
+    void bindAccessKey(int index);
     bool contains(const QWidget* widget) const;
 
     QStringList captions_;
+    std::vector<QShortcut*> accessKeys_;
     QStackedWidget* pages_;
     QPointer<QWidget> lastFocusInWindow_;
 };

@@ -161,6 +161,10 @@ TEST_F(StartUp, ReturnAndLogonAgainKeepsThePageAndThePassword)
     w.Button28->click();
     EXPECT_TRUE(w.Panel1->isVisible());
     EXPECT_EQ(w.Edit1->text(), "marmalade") << "Return does not empty the password box";
+    EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
+    QTest::keyClick(w.Edit1, Qt::Key_Tab);
+    EXPECT_FALSE(w.TabbedNotebook1->isAncestorOf(QApplication::focusWidget()))
+        << "no key reaches the pages behind the panel";
     w.BitBtn1->click();
     EXPECT_FALSE(w.Panel1->isVisible());
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalculatorPage);

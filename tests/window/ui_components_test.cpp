@@ -185,6 +185,17 @@ TEST_F(NotebookEvents, ArrowKeysWrapAround)
                                    "change 1->0", "click 0"}));
 }
 
+TEST_F(NotebookEvents, AccessKeyOfACaptionRequestsItsPage)
+{
+    notebook->setPageCaption(5, "&Notes");
+    QTest::keyClick(outside, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(events, (QStringList{"change 0->5", "click 5"}));
+    notebook->setPageCaption(5, "Notes");
+    QTest::keyClick(outside, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(notebook->pageIndex(), 5);
+    EXPECT_EQ(events.size(), 2) << "a caption without an access key binds none";
+}
+
 TEST(Dispatcher, ShowsAnEscapingErrorAndCarriesOn)
 {
     RecordingDialogs dialogs;
