@@ -4,6 +4,8 @@
 #include "ui/calendar_grid.h"
 #include "ui/dispatcher.h"
 #include "ui/edit.h"
+#include "ui/find_dialog.h"
+#include "ui/font_dialog.h"
 #include "ui/help.h"
 #include "ui/list_box.h"
 #include "ui/memo.h"
@@ -388,6 +390,8 @@ void TForm1::buildHiddenControls()
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
     Timer1->start();
+    FontDialog1 = named(new ui::FontDialog(this), "FontDialog1");
+    FindDialog1 = named(new ui::FindDialog(this), "FindDialog1");
 }
 
 void TForm1::connectHandlers()

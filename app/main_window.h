@@ -19,6 +19,8 @@ namespace ui {
 class Button;
 class CalendarGrid;
 class Edit;
+class FindDialog;
+class FontDialog;
 class ListBox;
 class Memo;
 class Notebook;
@@ -208,6 +210,8 @@ public:
     ui::Memo* SecretMemo;
     ui::ListBox* ListBox1;
     QTimer* Timer1;
+    ui::FontDialog* FontDialog1;
+    ui::FindDialog* FindDialog1;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QMessageBox>
 
 namespace ui {
@@ -15,6 +16,12 @@ public:
     void message(const QString& text) override { makeMessageBox(text, QApplication::activeWindow())->exec(); }
     void error(const QString& text) override { makeErrorBox(text, QApplication::activeWindow())->exec(); }
     void help(const QString& helpFile, int topic) override { HelpWindow::showTopic(helpFile, topic); }
+    std::optional<QFont> chooseFont(const QFont& seed) override
+    {
+        bool chosen = false;
+        const QFont font = QFontDialog::getFont(&chosen, seed, QApplication::activeWindow());
+        return chosen ? std::optional<QFont>(font) : std::nullopt;
+    }
 };
 
 WidgetDialogs realDialogs;

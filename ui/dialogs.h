@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QMessageBox;
 class QWidget;
@@ -21,6 +23,8 @@ public:
     virtual void error(const QString& text) = 0;
     // Opens the help file at a topic number.
     virtual void help(const QString& helpFile, int topic) = 0;
+    // The modal font dialog, seeded with a font: the font chosen, or nothing when cancelled.
+    virtual std::optional<QFont> chooseFont(const QFont& seed) = 0;
 };
 
 // The dialogs in force; the real boxes unless a test installed others.

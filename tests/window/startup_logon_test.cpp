@@ -91,6 +91,8 @@ TEST_F(StartUp, GivesControlsTheirNamesCaptionsAndHints)
     EXPECT_EQ(w.Label2->text(), "Quillbox");
     EXPECT_EQ(w.Label13->text(), "Version 2.0");
     EXPECT_EQ(w.Label12->text(), "Enter your password:");
+    for (const char* other : {"TempMemo", "TabsMemo", "SecretMemo", "ListBox1", "Timer1", "FontDialog1", "FindDialog1"})
+        EXPECT_TRUE(w.findChild<QObject*>(other)) << other;
     EXPECT_EQ(TForm1().TempMemo->lines(), QStringList{"TempMemo"}) << "as built, before any file step";
 
     const QStringList captions{"Calendar", "Calculator", "Accounts", "Phone #s", "Passwords", "Address",

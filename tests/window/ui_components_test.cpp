@@ -6,6 +6,8 @@
 #include "ui/dispatcher.h"
 #include "ui/edit.h"
 #include "ui/error.h"
+#include "ui/find_dialog.h"
+#include "ui/font_dialog.h"
 #include "ui/help.h"
 #include "ui/help_window.h"
 #include "ui/memo.h"
@@ -227,6 +229,39 @@ TEST(Dialogs, ErrorBoxAndMessageBoxLookAsTheyShould)
     EXPECT_EQ(message->icon(), QMessageBox::NoIcon);
     EXPECT_EQ(message->text(), "Invalid Password");
     EXPECT_EQ(message->standardButtons(), QMessageBox::Ok);
+}
+
+TEST(FontDialog, KeepsTheConfirmedFontOnly)
+{
+    RecordingDialogs dialogs;
+    ui::ScopedDialogs scoped(dialogs);
+    ui::FontDialog dialog;
+    dialog.setFont(QFont("Times New Roman", 10));
+    EXPECT_FALSE(dialog.execute());
+    EXPECT_EQ(dialog.font().family(), "Times New Roman");
+    dialogs.nextFont = QFont("Courier", 14);
+    EXPECT_TRUE(dialog.execute());
+    EXPECT_EQ(dialog.font().pointSize(), 14);
+    ASSERT_EQ(dialogs.fontSeeds.size(), 2u);
+    EXPECT_EQ(dialogs.fontSeeds.back().family(), "Times New Roman") << "the dialog is seeded with the font held";
+}
+
+TEST(FindDialog, FindNextRaisesTheEventAndTheTextStays)
+{
+    ui::FindDialog dialog;
+    int searches = 0;
+    dialog.onFind = [&] { ++searches; };
+    dialog.execute();
+    dialog.setFindText(QString(300, 'x'));
+    EXPECT_EQ(dialog.findText().size(), 255);
+    dialog.setFindText("beta");
+    auto* findNext = dialog.findChild<QPushButton*>();
+    ASSERT_TRUE(findNext);
+    findNext->click();
+    findNext->click();
+    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(dialog.findText(), "beta");
+    EXPECT_FALSE(dialog.isModal());
 }
 
 TEST(Help, FindsTheFirstContextOutwards)

@@ -30,10 +30,18 @@ public:
         helpTopics.push_back(topic);
     }
 
+    std::optional<QFont> chooseFont(const QFont& seed) override
+    {
+        fontSeeds.push_back(seed);
+        return nextFont;
+    }
+
     std::vector<QString> messages;
     std::vector<QString> errors;
     std::vector<QString> helpFiles;
     std::vector<int> helpTopics;
+    std::vector<QFont> fontSeeds;
+    std::optional<QFont> nextFont; // what the font dialog answers; nothing: cancelled
 };
 
 // Each test runs in a fresh temporary directory, the program's current directory, with the

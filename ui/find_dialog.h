@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace ui {
+
+// The modeless find dialog: a find text of at most 255 characters that stays between searches,
+// searching downward only, with Find Next raising onFind. Match case, whole word and the
+// direction are not offered.
+class FindDialog : public QDialog
+{
+public:
+    explicit FindDialog(QWidget* parent = nullptr);
+
+    QString findText() const;
+    void setFindText(const QString& text);
+    // Opens the dialog, or brings it forward when it is open.
+    void execute();
+
+    std::function<void()> onFind;
+
+private:
+    QLineEdit* text_;
+};
+
+} // namespace ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+
+namespace ui {
+
+// The modal font dialog as a component of the window: it holds a font, offers it when run, and
+// keeps the one the user confirms.
+class FontDialog : public QObject
+{
+public:
+    explicit FontDialog(QObject* parent = nullptr) : QObject(parent) {}
+
+    QFont font() const { return font_; }
+    void setFont(const QFont& font) { font_ = font; }
+    // Runs the dialog seeded with font(); returns whether the user confirmed a font.
+    bool execute();
+
+private:
+    QFont font_;
+};
+
+} // namespace ui
