@@ -68,6 +68,14 @@ void checkedPage(benchmark::State& state, const std::vector<std::string>& page)
         state.SkipWithError("the page is not a full storable page");
 }
 
+// What a save does before the file: check the lines, encipher a copy and join it.
+std::string savedBytes(benchmark::State& state, const std::vector<std::string>& page)
+{
+    if (!checkSave(page).ok())
+        state.SkipWithError("refused");
+    return enciphered(page);
+}
+
 // Read the file, split it into lines and decipher them.
 void BM_LoadPage(benchmark::State& state)
 {
@@ -90,13 +98,8 @@ void BM_SavePage(benchmark::State& state)
     const ScratchDirectory scratch;
     const std::vector<std::string> page = fullPage();
     checkedPage(state, page);
-    for (auto _ : state) {
-        if (!checkSave(page).ok())
-            state.SkipWithError("refused");
-        std::vector<std::string> lines = page;
-        encrypt(lines, Encipher);
-        writeWholeFile("qbxa.dat", formatDataFile(lines));
-    }
+    for (auto _ : state)
+        writeWholeFile("qbxa.dat", savedBytes(state, page));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * MaxFileBytes));
 }
 BENCHMARK(BM_SavePage)->UseRealTime();
@@ -121,11 +124,7 @@ void BM_SavePageInMemory(benchmark::State& state)
     const std::vector<std::string> page = fullPage();
     checkedPage(state, page);
     for (auto _ : state) {
-        if (!checkSave(page).ok())
-            state.SkipWithError("refused");
-        std::vector<std::string> lines = page;
-        encrypt(lines, Encipher);
-        std::string bytes = formatDataFile(lines);
+        std::string bytes = savedBytes(state, page);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * MaxFileBytes));
