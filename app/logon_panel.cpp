@@ -7,8 +7,9 @@
 #include <QFrame>
 
 namespace {
-constexpr int CalendarHelpContext = 11;
-}
+// The notebook's help context after every logon, whatever page is in front.
+constexpr int LogonHelpContext = 11;
+} // namespace
 
 void TForm1::BitBtn1Click()
 {
@@ -17,7 +18,7 @@ void TForm1::BitBtn1Click()
         TabbedNotebook1->setEnabled(true);
         TabbedNotebook1->show();
         TabbedNotebook1->setFocus(Qt::OtherFocusReason);
-        TabbedNotebook1->setHelpContext(CalendarHelpContext);
+        TabbedNotebook1->setHelpContext(LogonHelpContext);
         return;
     }
     ui::dialogs().message(QStringLiteral("Invalid Password"));

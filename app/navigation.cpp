@@ -10,9 +10,49 @@
 
 namespace {
 
-// What selecting a page does to the notebook's help context, indexed by page number; a text
-// page sets it only when its file exists.
-constexpr std::array<int, TForm1::PageCount> SelectedHelpContext{11, 22, 33, 33, 33, 33, 33, 33, 33, 33, 33, 44};
+constexpr int CalendarHelpContext = 11;
+constexpr int CalculatorHelpContext = 22;
+constexpr int TextPageHelpContext = 33;
+constexpr int OptionsHelpContext = 44;
+
+void focusCalendarEntry(TForm1& window)
+{
+    window.TabbedNotebook1->setHelpContext(CalendarHelpContext);
+    window.CalendarEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void selectCalendarPage(TForm1& window, int)
+{
+    focusCalendarEntry(window);
+}
+
+void selectCalculatorPage(TForm1& window, int)
+{
+    window.TabbedNotebook1->setHelpContext(CalculatorHelpContext);
+}
+
+// A text page is read again from its file on every selection; without a file it keeps its text
+// and the help context stays as the page before set it.
+void selectTextPage(TForm1& window, int page)
+{
+    if (!quillbox::store::fileExists(window.pageFileName(page)))
+        return;
+    window.TabbedNotebook1->setHelpContext(TextPageHelpContext);
+    window.LoadPageFile(page);
+}
+
+void selectOptionsPage(TForm1& window, int)
+{
+    window.TabbedNotebook1->setHelpContext(OptionsHelpContext);
+    window.RestoreGenDirs();
+}
+
+// What selecting each page does, indexed by page number.
+using PageSelection = void (*)(TForm1&, int page);
+constexpr std::array<PageSelection, TForm1::PageCount> SelectPage{
+    selectCalendarPage, selectCalculatorPage, selectTextPage, selectTextPage, selectTextPage, selectTextPage,
+    selectTextPage,     selectTextPage,       selectTextPage, selectTextPage, selectTextPage, selectOptionsPage,
+};
 
 } // namespace
 
@@ -26,26 +66,13 @@ void TForm1::TabbedNotebook1Change(int, bool&)
 void TForm1::TabbedNotebook1Click()
 {
     const int page = TabbedNotebook1->pageIndex();
-    if (pageMemo(page)) {
-        if (!quillbox::store::fileExists(pageFileName(page)))
-            return;
-        TabbedNotebook1->setHelpContext(SelectedHelpContext[page]);
-        LoadPageFile(page);
-        return;
-    }
-    TabbedNotebook1->setHelpContext(SelectedHelpContext[page]);
-    if (page == CalendarPage)
-        CalendarEdit->setFocus(Qt::OtherFocusReason);
-    if (page == OptionsPage)
-        RestoreGenDirs();
+    SelectPage[page](*this, page);
 }
 
 void TForm1::TabbedNotebook1Enter()
 {
-    if (TabbedNotebook1->pageIndex() != CalendarPage)
-        return;
-    TabbedNotebook1->setHelpContext(SelectedHelpContext[CalendarPage]);
-    CalendarEdit->setFocus(Qt::OtherFocusReason);
+    if (TabbedNotebook1->pageIndex() == CalendarPage)
+        focusCalendarEntry(*this);
 }
 
 void TForm1::ReturnBtnClick()
