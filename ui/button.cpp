@@ -28,7 +28,7 @@ QStyle::StandardPixmap pictureOf(Button::Kind kind)
 
 } // namespace
 
-Button::Button(const QString& caption, QWidget* parent, Kind kind) : QPushButton(caption, parent), kind_(kind)
+Button::Button(const QString& caption, QWidget* parent, Kind kind) : QPushButton(caption, parent)
 {
     if (kind != Kind::Plain)
         setIcon(style()->standardIcon(pictureOf(kind)));

@@ -14,15 +14,10 @@ public:
 
     explicit Button(const QString& caption, QWidget* parent = nullptr, Kind kind = Kind::Plain);
 
-    Kind kind() const { return kind_; }
-
     // Makes this the window's default button: Enter in an edit of the window presses it while it
     // is showing and enabled.
     void makeDefault();
     static Button* defaultButtonOf(QWidget* window);
-
-private:
-    Kind kind_;
 };
 
 } // namespace ui
