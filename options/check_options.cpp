@@ -102,6 +102,8 @@ void TForm1::CheckOptions()
         },
         [&] { setPageFontSize(DefaultFontSize); });
 
+    if (!LogonPasswordKnown)
+        failures.append(noPasswordReason());
     if (!failures.isEmpty())
         throw ui::Error(failures.join(QStringLiteral(".\n")));
 }

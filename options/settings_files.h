@@ -36,4 +36,14 @@ inline constexpr std::array<ui::Memo * TForm1::*, TextPageCount> FontMemos{
     &TForm1::MiscMemo,     &TForm1::Memo1,      &TForm1::Memo2,         &TForm1::Memo3,
 };
 
+// Why no password is accepted in a run whose settings file could not be read or created: said
+// at start-up and again at every logon attempt of that run.
+inline QString noPasswordReason()
+{
+    return QStringLiteral("No password can be accepted in this run, because the settings file %1, which holds the "
+                          "password, could not be read or created. Make that file readable, or this folder "
+                          "writable, then start Quillbox again")
+        .arg(SettingsFile);
+}
+
 } // namespace quillbox::options

@@ -29,19 +29,20 @@ std::map<int, HelpTopic> parseHelpFile(const QString& content)
     return topics;
 }
 
-HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this))
+HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), browser_(new QTextBrowser(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(browser_);
     resize(360, 260);
 }
 
-void HelpWindow::showTopic(const QString& helpFile, int topic)
+void HelpWindow::showTopic(const QString& helpFile, int topic, QWidget* owner)
 {
     static QPointer<HelpWindow> window;
     if (!window)
-        window = new HelpWindow; // deletes itself when closed
+        window = new HelpWindow(owner); // deletes itself when closed, or goes with its owner
     window->show(helpFile, topic);
 }
 
