@@ -41,8 +41,12 @@ HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), browser_(new QTextBrows
 void HelpWindow::showTopic(const QString& helpFile, int topic, QWidget* owner)
 {
     static QPointer<HelpWindow> window;
-    if (!window)
+    if (!window) {
         window = new HelpWindow(owner); // deletes itself when closed, or goes with its owner
+        // Beside its owner, not over it, so that the window it helps with stays in view.
+        if (owner)
+            window->move(owner->frameGeometry().topRight() + QPoint(8, 0));
+    }
     window->show(helpFile, topic);
 }
 
