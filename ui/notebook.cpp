@@ -162,7 +162,8 @@ private:
 
 Notebook::Notebook(QWidget* parent) : QWidget(parent), pages_(new QStackedWidget(this))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A click takes the focus only on a tab, and only with the left button (pressTab).
+    setFocusPolicy(Qt::TabFocus);
     QAccessible::installFactory(&NotebookAccessible::factory);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocusChange(now); });
 }

@@ -137,8 +137,10 @@ TEST_F(Shell, RightClickOnATabDoesNothing)
     logOn();
     clickTab(Accounts);
     w.AccountsMemo->appendLine("unsaved");
+    w.AccountsMemo->setFocus();
     QTest::mouseClick(w.TabbedNotebook1, Qt::RightButton, {}, w.TabbedNotebook1->tabRect(Phones).center());
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), Accounts);
+    EXPECT_EQ(QApplication::focusWidget(), w.AccountsMemo) << "not even the focus moves";
     EXPECT_FALSE(QFileInfo::exists(path("qbxa.dat"))) << "no save";
     EXPECT_TRUE(w.PhonesMemo->lines().isEmpty()) << "no load";
 }
