@@ -1,7 +1,5 @@
 // What assistive technology sees of the window: the notebook's page tabs, a name for every
 // control, password boxes that never tell their content, and nothing of the hidden controls.
-#include "store/data_file.h"
-#include "store/line_cipher.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/list_box.h"
@@ -19,13 +17,6 @@ namespace {
 
 constexpr int Accounts = 2;
 constexpr int Phones = 3;
-
-QByteArray dataFile(const std::vector<std::string>& plain)
-{
-    std::vector<std::string> lines = plain;
-    quillbox::store::encrypt(lines, quillbox::store::Encipher);
-    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
-}
 
 QAccessibleInterface* accessible(QObject* object)
 {

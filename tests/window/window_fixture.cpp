@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "store/data_file.h"
+#include "store/line_cipher.h"
 #include "ui/edit.h"
 #include "ui/notebook.h"
 
@@ -36,4 +38,11 @@ void WindowTest::writeFile(const QString& name, const QByteArray& bytes) const
     QFile file(path(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray WindowTest::dataFile(const std::vector<std::string>& plain)
+{
+    std::vector<std::string> lines = plain;
+    quillbox::store::encrypt(lines, quillbox::store::Encipher);
+    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Lets failed expectations show texts as text.
@@ -85,6 +86,8 @@ protected:
     // Presses F1 where the focus is and returns the topic opened, or 0.
     int pressF1();
     QByteArray fileBytes(const QString& name) const;
+    // The bytes of a data file holding these lines of text.
+    static QByteArray dataFile(const std::vector<std::string>& plain);
     void writeFile(const QString& name, const QByteArray& bytes) const;
 
     QString path(const QString& name) const { return directory_.filePath(name); }

@@ -2,8 +2,6 @@
 // still open, keys on buttons and tabs, the boxes' titles, the lock on the logon panel and on
 // the data directory.
 #include "app/application.h"
-#include "store/data_file.h"
-#include "store/line_cipher.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/help_window.h"
@@ -28,13 +26,6 @@ namespace {
 
 constexpr int Accounts = 2;
 constexpr int Phones = 3;
-
-QByteArray dataFile(const std::vector<std::string>& plain)
-{
-    std::vector<std::string> lines = plain;
-    quillbox::store::encrypt(lines, quillbox::store::Encipher);
-    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
-}
 
 using Shell = WindowTest;
 
