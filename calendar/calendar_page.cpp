@@ -33,40 +33,47 @@ QString longTimeFormat(const QLocale& region)
     return region.timeFormat(QLocale::LongFormat).remove(timeZone).trimmed();
 }
 
+// A step of one month. Days past 28 are clamped before the month that meets February; a 31st
+// goes to the 30th except from July forward and from August back, where a 31st follows; so a
+// step never meets a day that the new month lacks.
+struct MonthStep
+{
+    int towardsFebruary;
+    int keepsThe31st;
+    int lastOfYear;
+    int firstOfNextYear;
+    int by;
+};
+constexpr MonthStep Forward{1, 7, 12, 1, +1};
+constexpr MonthStep Back{3, 8, 1, 12, -1};
+
+void stepMonth(ui::CalendarGrid& grid, const MonthStep& step)
+{
+    const int day = grid.day();
+    const int month = grid.month();
+    if (day > 28 && month == step.towardsFebruary)
+        grid.setDay(28);
+    // The present day, 28 after the clamp: January 31 turns into 27 going forward.
+    if (day == 31 && month != step.keepsThe31st)
+        grid.setDay(grid.day() - 1);
+    if (grid.month() == step.lastOfYear) {
+        grid.setYear(grid.year() + step.by);
+        grid.setMonth(step.firstOfNextYear);
+    } else {
+        grid.setMonth(grid.month() + step.by);
+    }
+}
+
 } // namespace
 
 void TForm1::Button26Click()
 {
-    const int day = Calendar1->day();
-    const int month = Calendar1->month();
-    if (day > 28 && Calendar1->month() == 1)
-        Calendar1->setDay(28);
-    // From a 31st to the 30th, except into August; February is already clamped above.
-    if (day == 31 && month != 7)
-        Calendar1->setDay(Calendar1->day() - 1);
-    if (Calendar1->month() == 12) {
-        Calendar1->setYear(Calendar1->year() + 1);
-        Calendar1->setMonth(1);
-    } else {
-        Calendar1->setMonth(Calendar1->month() + 1);
-    }
+    stepMonth(*Calendar1, Forward);
 }
 
 void TForm1::Button25Click()
 {
-    const int day = Calendar1->day();
-    const int month = Calendar1->month();
-    if (day > 28 && Calendar1->month() == 3)
-        Calendar1->setDay(28);
-    // From a 31st to the 30th, except into July; February is already clamped above.
-    if (day == 31 && month != 8)
-        Calendar1->setDay(Calendar1->day() - 1);
-    if (Calendar1->month() == 1) {
-        Calendar1->setYear(Calendar1->year() - 1);
-        Calendar1->setMonth(12);
-    } else {
-        Calendar1->setMonth(Calendar1->month() - 1);
-    }
+    stepMonth(*Calendar1, Back);
 }
 
 void TForm1::Button23Click()

@@ -20,14 +20,6 @@ const QString DateEncodeError = "Invalid argument to date encode.";
 class CalendarPage : public WindowTest
 {
 protected:
-    // The window after a logon, on the calendar page.
-    TForm1& open()
-    {
-        TForm1& w = start();
-        logOn();
-        return w;
-    }
-
     // The grid's date after a click on a button, starting from a date.
     QDate step(const QDate& from, ui::Button* button)
     {
@@ -51,12 +43,21 @@ protected:
         return form->MonthNames->at(date.month() - 1) + ' ' + QString::number(date.year());
     }
 
-    QTableView* gridView() const { return form->Calendar1->findChild<QTableView*>("qt_calendar_calendarview"); }
+    // The window after a logon, its grid on 15 March 1997, a month that begins on a Saturday and
+    // ends in the sixth week row, on Monday 31. Returns the grid's table of cells.
+    QTableView* showMarch1997()
+    {
+        start();
+        logOn();
+        form->Calendar1->setSelectedDate(QDate(1997, 3, 15));
+        return form->Calendar1->findChild<QTableView*>("qt_calendar_calendarview");
+    }
 };
 
 TEST_F(CalendarPage, MonthStepsLandOnTheDaysOfTheTable)
 {
-    TForm1& w = open();
+    TForm1& w = start();
+    logOn();
     const struct
     {
         QDate start, forward, back;
@@ -90,7 +91,8 @@ TEST_F(CalendarPage, MonthStepsLandOnTheDaysOfTheTable)
 
 TEST_F(CalendarPage, YearStepsKeepDayAndMonthAndRefuseDatesThatDoNotExist)
 {
-    TForm1& w = open();
+    TForm1& w = start();
+    logOn();
     const struct
     {
         const char* name;
@@ -117,7 +119,8 @@ TEST_F(CalendarPage, YearStepsKeepDayAndMonthAndRefuseDatesThatDoNotExist)
 
 TEST_F(CalendarPage, EntrySetsMonthAndYearOrSaysWhatIsWrong)
 {
-    TForm1& w = open();
+    TForm1& w = start();
+    logOn();
     const QDate ides(1997, 3, 15);
     const struct
     {
@@ -154,7 +157,8 @@ TEST_F(CalendarPage, EntrySetsMonthAndYearOrSaysWhatIsWrong)
 
 TEST_F(CalendarPage, EntryHoldsSevenBytes)
 {
-    TForm1& w = open();
+    TForm1& w = start();
+    logOn();
     QTest::keyClicks(w.CalendarEdit, "12-19987");
     EXPECT_EQ(w.CalendarEdit->text(), "12-1998");
     w.CalendarEdit->clear();
@@ -166,7 +170,8 @@ TEST_F(CalendarPage, EntryHoldsSevenBytes)
 
 TEST_F(CalendarPage, ClockShowsTheLongTimeFormatOfTheRegionalSettings)
 {
-    TForm1& w = open();
+    TForm1& w = start();
+    logOn();
     const struct
     {
         QLocale region;
@@ -189,7 +194,8 @@ TEST_F(CalendarPage, ClockShowsTheLongTimeFormatOfTheRegionalSettings)
 
 TEST_F(CalendarPage, ClockTicksEverySecond)
 {
-    TForm1& w = open();
+    TForm1& w = start();
+    logOn();
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_EQ(w.Timer1->interval(), 1000);
     const ui::ScopedClock clock(QDateTime(QDate(1997, 3, 15), QTime(23, 59, 58)));
@@ -198,11 +204,9 @@ TEST_F(CalendarPage, ClockTicksEverySecond)
 
 TEST_F(CalendarPage, GridShowsAWholeMonthOfSixWeeksInsideThePage)
 {
-    TForm1& w = open();
-    // March 1997 begins on a Saturday and ends in the sixth week row, on Monday 31.
-    w.Calendar1->setSelectedDate(QDate(1997, 3, 15));
-    QTableView* view = gridView();
+    QTableView* view = showMarch1997();
     ASSERT_NE(view, nullptr);
+    TForm1& w = *form;
     QWidget* page = w.TabbedNotebook1->page(TForm1::CalendarPage);
     const QRect pageInWindow(page->mapTo(&w, QPoint()), page->size());
     ASSERT_TRUE(w.rect().contains(pageInWindow));
@@ -224,10 +228,9 @@ TEST_F(CalendarPage, GridShowsAWholeMonthOfSixWeeksInsideThePage)
 
 TEST_F(CalendarPage, ClickingADaySetsItAndTheLabelFollowsTheMonth)
 {
-    TForm1& w = open();
-    w.Calendar1->setSelectedDate(QDate(1997, 3, 15));
-    QTableView* view = gridView();
+    QTableView* view = showMarch1997();
     ASSERT_NE(view, nullptr);
+    TForm1& w = *form;
     // Row 4, Thursday: 20 March; row 6, Tuesday: 1 April, shown after the month's last days.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(4, 4)).center());
     EXPECT_EQ(w.Calendar1->selectedDate(), QDate(1997, 3, 20));
@@ -239,7 +242,8 @@ TEST_F(CalendarPage, ClickingADaySetsItAndTheLabelFollowsTheMonth)
 
 TEST_F(CalendarPage, ArrowKeysStayInTheEntryAndMoveTheGridsDay)
 {
-    TForm1& w = open();
+    TForm1& w = start();
+    logOn();
     ASSERT_EQ(QApplication::focusWidget(), w.CalendarEdit);
     QTest::keyClicks(w.CalendarEdit, "03-1997");
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
