@@ -216,6 +216,9 @@ TEST_F(OptionsPage, SavedTabNamesNameThePagesAndTheFileKeepsEveryLine)
     TForm1& w = startOnOptions();
     w.RenameTabsButton->click();
     EXPECT_EQ(w.TabsMemo->lines(), DefaultCaptions) << "the editor starts from the file";
+    QTest::keyClick(w.TabsMemo, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w.TabsMemo) << "Tab leaves the list of names";
+    EXPECT_EQ(w.TabsMemo->lines(), DefaultCaptions);
 
     saveTabNames({"One", "Two", "Three"});
     expectGeneralDirections();
