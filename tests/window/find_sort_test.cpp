@@ -19,13 +19,6 @@ constexpr int Dates = 6;
 class FindSort : public WindowTest
 {
 protected:
-    TForm1& startAndLogOn()
-    {
-        TForm1& w = start();
-        logOn();
-        return w;
-    }
-
     // Presses Find Next in the find dialog with this search text.
     void findNext(const QString& text)
     {

@@ -25,8 +25,7 @@ class OptionsPage : public WindowTest
 protected:
     TForm1& startOnOptions()
     {
-        TForm1& w = start();
-        logOn();
+        TForm1& w = startAndLogOn();
         clickTab(TForm1::OptionsPage);
         return w;
     }

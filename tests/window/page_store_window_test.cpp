@@ -22,13 +22,6 @@ constexpr int Phones = 3;
 class TextPages : public WindowTest
 {
 protected:
-    TForm1& startAndLogOn()
-    {
-        TForm1& w = start();
-        logOn();
-        return w;
-    }
-
     // Types at the end of the memo; a line break is typed as the Return key.
     void typeInto(ui::Memo* memo, const QString& text)
     {

@@ -77,6 +77,13 @@ protected:
     }
 
     void logOn(const QString& password = QStringLiteral("marmalade"));
+    // Starts the window and logs on with the default password.
+    TForm1& startAndLogOn()
+    {
+        start();
+        logOn();
+        return *form;
+    }
     // Clicks the tab of a page, as the user does.
     void clickTab(int page);
     // Presses F1 where the focus is and returns the topic opened, or 0.
