@@ -20,35 +20,34 @@ namespace {
 using namespace quillbox::options;
 using Problem = quillbox::store::SaveCheck::Problem;
 
-constexpr std::size_t MinPasswordBytes = 3;
-
 enum Mode : short {
     Idle = 0,
     NewPassword = 1,
     RenameTabs = 2,
 };
 
-// Texts and places of the directions label: the general directions and each mode's.
-struct Directions
+// The page's layout in each mode, indexed by OptionMode: the directions label, the places of
+// Save and Cancel, and the option button that opens the mode and takes the focus back when the
+// mode closes.
+struct ModeLayout
 {
-    QRect geometry;
-    const char* text;
-};
-constexpr std::array<Directions, 3> ModeDirections{{
-    {{24, 24, 121, 65}, "Click on the button for the option you want to change."},
-    {{179, 34, 90, 65}, "Type in your new password, then click the Save button."},
-    {{145, 24, 120, 55}, "Edit the tabs you want to change, then click the Save button."},
-}};
-
-// Where each mode puts its Save and Cancel buttons.
-struct ModeButtons
-{
+    QRect label;
+    const char* directions;
     QPoint save, cancel;
+    ui::Button* TForm1::*option;
 };
-constexpr std::array<ModeButtons, 3> ModeButtonPlaces{{
-    {{}, {}},
-    {{24, 80}, {104, 80}},
-    {{160, 80}, {208, 80}},
+const std::array<ModeLayout, 3> ModeLayouts{{
+    {{24, 24, 121, 65}, "Click on the button for the option you want to change.", {}, {}, nullptr},
+    {{179, 34, 90, 65},
+     "Type in your new password, then click the Save button.",
+     {24, 80},
+     {104, 80},
+     &TForm1::NewPasswordButton},
+    {{145, 24, 120, 55},
+     "Edit the tabs you want to change, then click the Save button.",
+     {160, 80},
+     {208, 80},
+     &TForm1::RenameTabsButton},
 }};
 
 // Why lines of a file would not read back, for the refusal that names them.
@@ -88,10 +87,6 @@ void refuseUnlessStorable(const QStringList& lines, const Refusal& refusal)
     }
 }
 
-// The button that opens each mode, which takes the focus back when the mode closes.
-constexpr std::array<ui::Button * TForm1::*, 3> ModeOption{nullptr, &TForm1::NewPasswordButton,
-                                                           &TForm1::RenameTabsButton};
-
 // Opens a mode: the option buttons give way to the mode's directions and its Save and Cancel.
 // Return stays disabled while the mode is open.
 void openMode(TForm1& w, Mode mode)
@@ -99,11 +94,12 @@ void openMode(TForm1& w, Mode mode)
     w.ReturnButton->setEnabled(false);
     for (ui::Button* option : {w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton})
         option->hide();
-    w.Label1->setGeometry(ModeDirections[mode].geometry);
-    w.Label1->setText(QLatin1String(ModeDirections[mode].text));
+    const ModeLayout& layout = ModeLayouts[mode];
+    w.Label1->setGeometry(layout.label);
+    w.Label1->setText(QLatin1String(layout.directions));
     w.Label1->show();
-    w.SaveButton->move(ModeButtonPlaces[mode].save);
-    w.CancelButton->move(ModeButtonPlaces[mode].cancel);
+    w.SaveButton->move(layout.save);
+    w.CancelButton->move(layout.cancel);
     w.SaveButton->show();
     w.CancelButton->show();
     w.OptionMode = mode;
@@ -118,7 +114,7 @@ void closeMode(TForm1& w)
         option->show();
     w.RestoreGenDirs();
     w.ReturnButton->setEnabled(true);
-    if (ui::Button* TForm1::*option = ModeOption[w.OptionMode])
+    if (ui::Button* TForm1::*option = ModeLayouts[w.OptionMode].option)
         (w.*option)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -148,8 +144,8 @@ void storeSettings(TForm1& w, const QStringList& lines)
 
 void TForm1::RestoreGenDirs()
 {
-    Label1->setGeometry(ModeDirections[Idle].geometry);
-    Label1->setText(QLatin1String(ModeDirections[Idle].text));
+    Label1->setGeometry(ModeLayouts[Idle].label);
+    Label1->setText(QLatin1String(ModeLayouts[Idle].directions));
     Label1->show();
 }
 

@@ -25,6 +25,7 @@ enum SettingsLine {
     FontSizeLine = 3,
 };
 
+inline constexpr std::size_t MinPasswordBytes = 3;
 inline constexpr std::size_t MaxPasswordBytes = 10;
 inline constexpr std::size_t MaxFontFaceBytes = 31;
 // Only the first four characters of the font-size line are read.
