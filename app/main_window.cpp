@@ -382,6 +382,8 @@ void TForm1::buildHiddenControls()
     TabsMemo->setFont(face(QStringLiteral("Times New Roman"), 13));
     TabsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     TabsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A tab name holds no tab: the Tab key leaves the list, as in every other list of names.
+    TabsMemo->setTabChangesFocus(true);
 
     // Settings lines are never wrapped: a wrapped line would count as two.
     SecretMemo = memo(this, "SecretMemo", {10, 10, 240, 60});
@@ -402,8 +404,17 @@ void TForm1::connectHandlers()
     TabbedNotebook1->onClick = [this] { TabbedNotebook1Click(); };
     TabbedNotebook1->onEnter = [this] { TabbedNotebook1Enter(); };
     ui::onClick(BitBtn1, [this] { BitBtn1Click(); });
-    for (const TextPageControls& controls : TextPages)
+    for (const TextPageControls& controls : TextPages) {
         ui::onClick(this->*controls.save.member, [this] { SaveMemoBtnClick(); });
+        ui::onClick(this->*controls.find.member, [this] { FindButtonClick(); });
+        ui::onClick(this->*controls.sort.member, [this] { SortBtnClick(); });
+    }
+    FindDialog1->onFind = [this] { FindDialog1Find(); };
+    ui::onClick(NewPasswordButton, [this] { NewPasswordButtonClick(); });
+    ui::onClick(RenameTabsButton, [this] { RenameTabsButtonClick(); });
+    ui::onClick(ChangeFontButton, [this] { ChangeFontButtonClick(); });
+    ui::onClick(SaveButton, [this] { SaveButtonClick(); });
+    ui::onClick(CancelButton, [this] { CancelButtonClick(); });
     for (ui::Button* back : {ReturnBtn, Button28, Button14, Button16, Button20, Button22, Button19, Button24, Button2,
                              Button5, Button7, ReturnButton}) {
         back->setToolTip(QStringLiteral("Return to Logon Panel"));
@@ -441,9 +452,10 @@ void TForm1::FormCreate()
     SqrtRequested = false;
     Timer1Timer();
     RefreshMonthLabel();
+    // Parked by hiding, so that the keyboard never reaches a control the user cannot see.
     for (QWidget* control :
          std::initializer_list<QWidget*>{TempMemo, TabsMemo, SecretMemo, PasswordEdit, SaveButton, CancelButton})
-        control->move(control->x(), ParkedTop);
+        control->hide();
     OptionMode = 0;
     for (ui::Button* sort : {SortBtn, Button32, Button33, Button34, Button35, Button36, Button37, Button38, Button39})
         sort->setToolTip(SortHint);

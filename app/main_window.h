@@ -16,6 +16,10 @@ class QFrame;
 class QLabel;
 class QTimer;
 
+namespace quillbox::store {
+struct SaveCheck;
+}
+
 namespace ui {
 class Button;
 class CalendarGrid;
@@ -42,8 +46,6 @@ public:
     static constexpr int LastTextPage = 10;
     static constexpr int OptionsPage = 11;
     static constexpr int PageCount = 12;
-    // Top edge of a control parked out of sight, below the client area.
-    static constexpr int ParkedTop = 300;
 
     // Shared window state.
     QString LogonPassword;
@@ -82,13 +84,27 @@ public:
     // file (one character per byte): lines are cut to 255 bytes without splitting a character.
     void CopyLinesToTempMemo(const ui::Memo& source);
     void CopyLinesFromTempMemo(ui::Memo& target);
+    // The lines of TempMemo as text, as the copy rule gives them to a memo.
+    QStringList TempMemoText() const;
+    // Whether lines of text would read back from a data file exactly as they stand.
+    static quillbox::store::SaveCheck CheckTextLines(const QStringList& lines);
     // Enciphers the lines of a memo of text into a data file, through TempMemo.
     void WriteLinesToFile(const ui::Memo& source, const QString& name);
+
+    // Find and Sort on the text pages (pagetools/).
+    void FindButtonClick();
+    void FindDialog1Find();
+    void SortBtnClick();
 
     // Settings files (options/check_options.cpp) and the Options page (options/options_page.cpp).
     void CheckOptions();
     void RestoreGenDirs();
     void setPageFontSize(int points);
+    void NewPasswordButtonClick();
+    void RenameTabsButtonClick();
+    void ChangeFontButtonClick();
+    void SaveButtonClick();
+    void CancelButtonClick();
 
     // Calendar page (calendar/calendar_page.cpp).
     void Button26Click();

@@ -1,7 +1,5 @@
 // Text pages kept in their files: saving on leaving, Save and Return, loading on every
 // selection, refused saves, and the help context that navigation sets.
-#include "store/data_file.h"
-#include "store/line_cipher.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/memo.h"
@@ -21,24 +19,9 @@ namespace {
 constexpr int Accounts = 2;
 constexpr int Phones = 3;
 
-// The bytes a data file holds for these plain lines.
-QByteArray dataFile(const std::vector<std::string>& plain)
-{
-    std::vector<std::string> lines = plain;
-    quillbox::store::encrypt(lines, quillbox::store::Encipher);
-    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
-}
-
 class TextPages : public WindowTest
 {
 protected:
-    TForm1& startAndLogOn()
-    {
-        TForm1& w = start();
-        logOn();
-        return w;
-    }
-
     // Types at the end of the memo; a line break is typed as the Return key.
     void typeInto(ui::Memo* memo, const QString& text)
     {

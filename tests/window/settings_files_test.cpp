@@ -1,7 +1,5 @@
 // The tab-name and settings files: created with their defaults, read at every start, and a
 // failure to read them never strands the user.
-#include "store/data_file.h"
-#include "store/line_cipher.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
 #include "window_fixture.h"
@@ -10,13 +8,6 @@
 #include <QFrame>
 
 namespace {
-
-QByteArray dataFile(const std::vector<std::string>& plain)
-{
-    std::vector<std::string> lines = plain;
-    quillbox::store::encrypt(lines, quillbox::store::Encipher);
-    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
-}
 
 QStringList captions(const TForm1& w)
 {

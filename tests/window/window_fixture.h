@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Lets failed expectations show texts as text.
@@ -17,6 +18,9 @@ inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+
+// The bytes of a data file holding these plain lines, enciphered.
+QByteArray dataFile(const std::vector<std::string>& plain);
 
 // Stands in for every box and the help viewer, and records what they were asked to show.
 class RecordingDialogs : public ui::Dialogs
@@ -73,6 +77,13 @@ protected:
     }
 
     void logOn(const QString& password = QStringLiteral("marmalade"));
+    // Starts the window and logs on with the default password.
+    TForm1& startAndLogOn()
+    {
+        start();
+        logOn();
+        return *form;
+    }
     // Clicks the tab of a page, as the user does.
     void clickTab(int page);
     // Presses F1 where the focus is and returns the topic opened, or 0.
