@@ -62,6 +62,7 @@ void TForm1::CheckOptions()
             if (quillbox::store::fileExists(TabNameFile)) {
                 ReadDataFile(TabNameFile);
                 Encrypt(quillbox::store::Decipher);
+                CopyLinesFromTempMemo(*TempMemo); // the text of the deciphered lines
                 setCaptions([this](int i) { return TempMemo->line(i); });
             } else {
                 TabsMemo->setLines(QStringList(DefaultTabNames.begin(), DefaultTabNames.end()));

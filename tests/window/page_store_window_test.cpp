@@ -21,14 +21,6 @@ namespace {
 constexpr int Accounts = 2;
 constexpr int Phones = 3;
 
-// The bytes a data file holds for these plain lines.
-QByteArray dataFile(const std::vector<std::string>& plain)
-{
-    std::vector<std::string> lines = plain;
-    quillbox::store::encrypt(lines, quillbox::store::Encipher);
-    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
-}
-
 class TextPages : public WindowTest
 {
 protected:
@@ -185,8 +177,12 @@ TEST_F(TextPages, RefusedSavesKeepTheUserOnThePageWithNothingLost)
     const QString tooLong = QString(256, 'x');
     for (const Case& c :
          {Case{{"fine", tooLong},
-               "Cannot save the page Accounts: its line 2 is longer than 255 characters. Break it into shorter "
-               "lines, then save again."},
+               "Cannot save the page Accounts: its line 2 is longer than the 255 bytes a line can hold (accented and "
+               "non-Latin letters take two to four bytes each). Break it into shorter lines, then save again."},
+          // 128 letters of two bytes each: fewer letters than 255, but more bytes.
+          Case{{QString(128, QChar(0x00e9))},
+               "Cannot save the page Accounts: its line 1 is longer than the 255 bytes a line can hold (accented and "
+               "non-Latin letters take two to four bytes each). Break it into shorter lines, then save again."},
           Case{{QString(QChar(0x08))},
                "Cannot save the page Accounts: its line 1 holds a control character that cannot be stored. Remove "
                "it, then save again."},

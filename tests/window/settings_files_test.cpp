@@ -11,13 +11,6 @@
 
 namespace {
 
-QByteArray dataFile(const std::vector<std::string>& plain)
-{
-    std::vector<std::string> lines = plain;
-    quillbox::store::encrypt(lines, quillbox::store::Encipher);
-    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
-}
-
 QStringList captions(const TForm1& w)
 {
     QStringList result;

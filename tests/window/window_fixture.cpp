@@ -1,10 +1,19 @@
 #include "window_fixture.h"
 
+#include "store/data_file.h"
+#include "store/line_cipher.h"
 #include "ui/edit.h"
 #include "ui/notebook.h"
 
 #include <QApplication>
 #include <QFile>
+
+QByteArray dataFile(const std::vector<std::string>& plain)
+{
+    std::vector<std::string> lines = plain;
+    quillbox::store::encrypt(lines, quillbox::store::Encipher);
+    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
+}
 
 void WindowTest::logOn(const QString& password)
 {

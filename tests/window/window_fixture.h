@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Lets failed expectations show texts as text.
@@ -17,6 +18,9 @@ inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+
+// The bytes a data file holds for these plain lines.
+QByteArray dataFile(const std::vector<std::string>& plain);
 
 // Stands in for every box and the help viewer, and records what they were asked to show.
 class RecordingDialogs : public ui::Dialogs
