@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,16 +11,42 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "store/data_file.h"
 #include "store/line_cipher.h"
 #include "temp_dir_test.h"
+
+// The modes that files had when they were created, while a test records them. Qt opens files
+// through open64, which this definition stands in for.
+std::optional<std::vector<mode_t>> createdModes;
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) == O_CREAT || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    using Open = int (*)(const char*, int, ...);
+    static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open64"));
+    const int fd = next(path, flags, mode);
+    struct stat st
+    {
+    };
+    if (fd >= 0 && createdModes && mode != 0 && fstat(fd, &st) == 0)
+        createdModes->push_back(st.st_mode & 07777);
+    return fd;
+}
 
 namespace quillbox::store {
 namespace {
@@ -166,6 +194,21 @@ TEST_F(FileIo, NewFileIsPrivateToItsOwner)
     umask(previous);
     EXPECT_EQ(modeOf("qbxa.dat"), 0600u);
     EXPECT_EQ(contentOf("qbxa.dat"), "one\r\n");
+}
+
+TEST_F(FileIo, TemporaryFileIsPrivateFromItsCreation)
+{
+    putFile("qbxa.dat", "old\r\n", 0644);
+    const mode_t previous = umask(0);
+    createdModes.emplace();
+    writeWholeFile("qbxa.dat", "new\r\n");
+    writeWholeFile("qbxb.dat", "new\r\n");
+    const std::vector<mode_t> modes = *createdModes;
+    createdModes.reset();
+    EXPECT_EQ(umask(previous), 0u) << "the umask is given back";
+    EXPECT_EQ(modes, (std::vector<mode_t>{0600, 0600}));
+    EXPECT_EQ(modeOf("qbxa.dat"), 0644u);
+    EXPECT_EQ(modeOf("qbxb.dat"), 0600u);
 }
 
 TEST_F(FileIo, ExistingFileKeepsItsMode)
