@@ -64,22 +64,14 @@ private:
     rlimit previous_{};
 };
 
-class FileSafety : public WindowTest
-{
-protected:
-    TForm1& startAndLogOn()
-    {
-        TForm1& w = start();
-        logOn();
-        return w;
-    }
-};
+using FileSafety = WindowTest;
 
 TEST_F(FileSafety, FullDiskLeavesTheOldPageWholeAndSaysSo)
 {
     const QByteArray old = dataFile(hundredByteLines(30, 'o'));
     writeFile("qbxa.dat", old);
-    TForm1& w = startAndLogOn();
+    TForm1& w = start();
+    logOn();
     clickTab(Accounts);
     // Below and above the size of the write buffer.
     for (const int lineCount : {20, 200}) {
@@ -107,7 +99,8 @@ TEST_F(FileSafety, ReadOnlyPageFileCanBeVisitedAndLeft)
     const QByteArray locked = dataFile({"locked", "page"});
     writeFile("qbxa.dat", locked);
     QFile::setPermissions(path("qbxa.dat"), QFile::ReadOwner | QFile::ReadGroup);
-    TForm1& w = startAndLogOn();
+    TForm1& w = start();
+    logOn();
     clickTab(Accounts);
     EXPECT_EQ(w.AccountsMemo->lines(), (QStringList{"locked", "page"}));
     EXPECT_TRUE(w.AccountsMemo->changed()) << "a loaded page counts as changed";
@@ -129,7 +122,8 @@ TEST_F(FileSafety, ReadOnlyPageFileCanBeVisitedAndLeft)
 TEST_F(FileSafety, SingleBytePageIsShownAndWrittenBackAsUtf8)
 {
     writeFile("qbxa.dat", dataFile({"caf\xE9", "\x80 5 \x96 na\xEFve", "plain"}));
-    TForm1& w = startAndLogOn();
+    TForm1& w = start();
+    logOn();
     clickTab(Accounts);
     const QStringList text{QString::fromUtf8("café"), QString::fromUtf8("€ 5 – naïve"), "plain"};
     EXPECT_EQ(w.AccountsMemo->lines(), text);
@@ -166,7 +160,8 @@ TEST_F(FileSafety, FifoOrDeviceInPlaceOfADataFileIsRefusedAndLeftAlone)
     ASSERT_EQ(mkfifo(path("qbxa.dat").toLocal8Bit().constData(), 0600), 0);
     ASSERT_TRUE(QFile::link("/dev/zero", path("qbxb.dat")));
     dialogs.errors.clear();
-    TForm1& w = startAndLogOn();
+    TForm1& w = start();
+    logOn();
     clickTab(Accounts);
     EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot open file qbxa.dat: it is not a regular file."});
     w.AccountsMemo->setLines({"typed"});
@@ -220,7 +215,8 @@ TEST_F(FileSafety, LinkInADirectoryOthersCanWriteIsRefused)
     ASSERT_TRUE(QFile::setPermissions(path("."), QFileDevice::Permissions(0x7777)));
     writeFile("mine.txt", "precious");
     ASSERT_TRUE(QFile::link("mine.txt", path("qbxa.dat")));
-    TForm1& w = startAndLogOn();
+    TForm1& w = start();
+    logOn();
     EXPECT_TRUE(dialogs.errors.empty()) << "new settings files are created as ever";
     clickTab(Accounts);
     const QString reason = ": it is a symbolic link in a directory that other users can write to.";
