@@ -136,7 +136,7 @@ TEST(DataFile, Utf8IsRecognisedStrictly)
         {"highest character", "\xF4\x8F\xBF\xBF", true},
         {"lone continuation", "a\x80", false},
         {"lead without continuation", "caf\xE9", false},
-        {"lead before ASCII", "\xC3" "a", false},
+        {"lead before ASCII", "\xC3\x61", false},
         {"cut three-byte character", "\xE2\x82", false},
         {"over-long two bytes", "\xC0\xAF", false},
         {"over-long three bytes", "\xE0\x80\xAF", false},
