@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -90,8 +91,22 @@ public:
     void setPageFontSize(int points);
 
     // Calendar page (calendar/calendar_page.cpp).
+    void Button26Click();
+    void Button25Click();
+    void Button23Click();
+    void Button21Click();
+    void CalendarEditKeyPress(QChar Key);
     void Timer1Timer();
     void RefreshMonthLabel();
+
+    // Calculator page (calc/calculator_page.cpp).
+    void btn1Click(const QAbstractButton* Sender);
+    void addChar(const QAbstractButton* Sender);
+    void btnEqualsClick();
+    void edtExpressionKeyPress(QChar Key);
+    void Button17Click();
+    void btnClearClick();
+    void EvaluateExp(const QString& Text);
 
     // The window.
     ui::Notebook* TabbedNotebook1;

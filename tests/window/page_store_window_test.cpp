@@ -135,6 +135,9 @@ TEST_F(TextPages, ArrowKeysWrapAndSaveAndLoad)
     clickTab(TForm1::OptionsPage);
     QTest::keyClick(w.TabbedNotebook1, Qt::Key_Right);
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalendarPage);
+    // The Calendar page passes the focus on to its entry; the tabs take arrow keys again once
+    // they have the focus back.
+    w.TabbedNotebook1->setFocus();
     QTest::keyClick(w.TabbedNotebook1, Qt::Key_Left);
     QTest::keyClick(w.TabbedNotebook1, Qt::Key_Left);
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::LastTextPage);
