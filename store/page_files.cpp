@@ -71,8 +71,9 @@ QString saveRefusal(const quillbox::store::SaveCheck& check, const QString& page
     const QString line = QString::number(check.line + 1);
     switch (check.problem) {
     case Problem::LineTooLong:
-        return QStringLiteral("Cannot save the page %1: its line %2 is longer than 255 characters. "
-                              "Break it into shorter lines, then save again")
+        return QStringLiteral("Cannot save the page %1: its line %2 is longer than the 255 bytes a line can hold "
+                              "(accented and non-Latin letters take two to four bytes each). Break it into shorter "
+                              "lines, then save again")
             .arg(pageName, line);
     case Problem::UnstorableByte:
         return QStringLiteral("Cannot save the page %1: its line %2 holds a control character that cannot be "
@@ -114,7 +115,9 @@ QStringList TForm1::TempMemoText() const
 {
     QStringList text;
     for (const std::string& line : bytesOf(*TempMemo)) {
-        const std::string_view kept = quillbox::store::utf8Prefix(line, quillbox::store::MaxLineBytes);
+        // Lines that are no UTF-8 come from files written elsewhere in a single-byte code page;
+        // they are read as such, so that the next save does not lose them.
+        const std::string kept = quillbox::store::lineText(line);
         text.append(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
     }
     return text;

@@ -96,10 +96,17 @@ BENCHMARK(BM_LoadPage);
 void BM_SavePage(benchmark::State& state)
 {
     const ScratchDirectory scratch;
+    // Two pages in turn, as saving the bytes a file already holds writes nothing.
     const std::vector<std::string> page = fullPage();
+    std::vector<std::string> edited = page;
+    edited.front().front() = 'k';
     checkedPage(state, page);
-    for (auto _ : state)
-        writeWholeFile("qbxa.dat", savedBytes(state, page));
+    checkedPage(state, edited);
+    bool first = true;
+    for (auto _ : state) {
+        writeWholeFile("qbxa.dat", savedBytes(state, first ? page : edited));
+        first = !first;
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * MaxFileBytes));
 }
 BENCHMARK(BM_SavePage)->UseRealTime();

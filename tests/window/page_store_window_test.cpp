@@ -171,8 +171,12 @@ TEST_F(TextPages, RefusedSavesKeepTheUserOnThePageWithNothingLost)
     const QString tooLong = QString(256, 'x');
     for (const Case& c :
          {Case{{"fine", tooLong},
-               "Cannot save the page Accounts: its line 2 is longer than 255 characters. Break it into shorter "
-               "lines, then save again."},
+               "Cannot save the page Accounts: its line 2 is longer than the 255 bytes a line can hold (accented and "
+               "non-Latin letters take two to four bytes each). Break it into shorter lines, then save again."},
+          // 128 letters of two bytes each: fewer letters than 255, but more bytes.
+          Case{{QString(128, QChar(0x00e9))},
+               "Cannot save the page Accounts: its line 1 is longer than the 255 bytes a line can hold (accented and "
+               "non-Latin letters take two to four bytes each). Break it into shorter lines, then save again."},
           Case{{QString(QChar(0x08))},
                "Cannot save the page Accounts: its line 1 holds a control character that cannot be stored. Remove "
                "it, then save again."},
