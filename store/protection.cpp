@@ -103,6 +103,7 @@ SecretKey deriveKey(std::string_view password, const unsigned char* salt, const 
     return key;
 }
 
+// A key exists only once libsodium has started, so every step that takes one may use it.
 void requireKey(const SecretKey& key)
 {
     if (key.empty())
@@ -192,6 +193,7 @@ ProtectedBytes rewrapKeyFile(const SecretKey& dataKey, std::string_view newPassw
 
 UnwrappedKey unwrapDataKey(std::string_view keyFile, std::string_view password)
 {
+    startSodium();
     if (password.empty())
         return {failure(ProtectionCheck::Problem::EmptyPassword), {}};
     if (ProtectionCheck header = checkHeader(keyFile, KeyFileTag, KeyFileName); !header.ok())
