@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <sodium.h>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,37 @@ void CheckFailure(const ProtectionCheck& check, std::string_view file, bool hasO
     }
 }
 
+// Memory field and checksum of a key file (see store/PROTECTED_FORMAT.md).
+constexpr std::size_t KeyFileMemoryAt = 17;
+constexpr std::size_t KeyFileChecksumAt = 113;
+
+// The bytes with their key-file checksum made right, so that mutations reach the checks behind
+// it and the derivation; empty when the memory they ask for would make a run slow. A memory
+// beyond the largest a key file may carry is kept: it must be refused before any derivation.
+std::string withChecksum(std::string_view bytes)
+{
+    if (bytes.size() != KeyFileBytes)
+        return {};
+    std::uint64_t memory = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        memory |= std::uint64_t{static_cast<unsigned char>(bytes[KeyFileMemoryAt + i])} << (8 * i);
+    if (memory > (1U << 20) && memory <= crypto_pwhash_argon2id_MEMLIMIT_SENSITIVE)
+        return {};
+    std::string fixed(bytes);
+    auto* data = reinterpret_cast<unsigned char*>(fixed.data());
+    crypto_generichash(data + KeyFileChecksumAt, KeyFileBytes - KeyFileChecksumAt, data, KeyFileChecksumAt, nullptr, 0);
+    return fixed;
+}
+
+void CheckKeyFile(std::string_view bytes)
+{
+    const UnwrappedKey unwrapped = unwrapDataKey(bytes, "marmalade");
+    if (!unwrapped.check.ok())
+        CheckFailure(unwrapped.check, KeyFileName, !unwrapped.dataKey.empty());
+    else if (unwrapped.dataKey.empty())
+        Fail("no key beside success");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -71,12 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckFailure(opened.check, "qbxa.dat", !opened.bytes.empty());
     }
 
-    // The bytes as a key file.
-    const UnwrappedKey unwrapped = unwrapDataKey(bytes, "marmalade");
-    if (!unwrapped.check.ok())
-        CheckFailure(unwrapped.check, KeyFileName, !unwrapped.dataKey.empty());
-    else if (unwrapped.dataKey.empty())
-        Fail("no key beside success");
+    // The bytes as a key file, as they are and with a right checksum.
+    CheckKeyFile(bytes);
+    if (const std::string fixed = withChecksum(bytes); !fixed.empty())
+        CheckKeyFile(fixed);
 
     // The bytes as a page: sealed, they open again; with one byte altered, they do not.
     const std::string_view page = bytes.substr(0, MaxFileBytes);
