@@ -1,7 +1,8 @@
 // Protected pages against the plain format: deriving the key at logon, and loading and saving a
 // full page, each beside its plain counterpart in store_bench.cpp. After the run, the ratio of
-// each protected step to its plain one is printed.
+// each protected step to its plain one is printed, and the time of a logon.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -106,20 +107,27 @@ constexpr struct
     {"BM_SaveProtectedPage/real_time", "BM_SavePage/real_time"},
     {"BM_LoadProtectedPageInMemory", "BM_LoadPageInMemory"},
     {"BM_SaveProtectedPageInMemory", "BM_SavePageInMemory"},
-    {"BM_UnwrapDataKey/real_time", "BM_LoadPage"},
 };
 
 // The console report, followed by the ratios of the pairs above.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal, as the library's own console report does.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        // Each benchmark counts in the time it is declared with: real time where it says so.
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.benchmark_name();
+            const bool realTime = name.ends_with("/real_time");
+            seconds_[name] = (realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                             benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
     }
 
     void printRatios() const
@@ -132,10 +140,12 @@ public:
                 std::printf("  %-32s / %-24s = %10.2f\n", pair.protectedStep, pair.plainStep,
                             protectedTime->second / plainTime->second);
         }
+        if (const auto logon = seconds_.find("BM_UnwrapDataKey/real_time"); logon != seconds_.end())
+            std::printf("  logon, deriving and unwrapping the key: %.0f ms\n", logon->second * 1000);
     }
 
 private:
-    std::map<std::string, double> seconds_; // real time of one iteration
+    std::map<std::string, double> seconds_; // time of one iteration
 };
 
 } // namespace
