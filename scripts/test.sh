@@ -28,7 +28,7 @@ if [[ "${1:-}" != "--sanitize" ]]; then
     CXX=clang++-14 cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_WERROR=ON \
         -DQUILLBOX_FUZZERS=ON -DQUILLBOX_WINDOW=OFF -DQUILLBOX_TESTS=OFF >/dev/null
     cmake --build "$fuzz" --parallel "$(nproc)"
-    for target in calc_evaluator data_file; do
+    for target in calc_evaluator data_file store_protection; do
         if ! "$fuzz/fuzz/${target}_fuzzer" "$root/fuzz/corpus/$target"/* >"$fuzz/$target.log" 2>&1; then
             cat "$fuzz/$target.log" >&2
             exit 1
