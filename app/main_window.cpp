@@ -251,22 +251,24 @@ void TForm1::buildCalendarPage(QWidget* page)
     Label8 = label(page, "Label8", {}, {126, 6, 90, 16});
     Calendar1 = named(new ui::CalendarGrid(page), "Calendar1");
     Calendar1->setFont(face(QStringLiteral("Times New Roman"), 13));
-    Calendar1->setGeometry(4, 24, 216, 128);
+    // The grid takes the size its header row and six week rows need in its font, so that a
+    // month of six weeks shows whole.
+    Calendar1->setGeometry(QRect(QPoint(4, 22), Calendar1->minimumSizeHint()));
 
-    Label9 = label(page, "Label9", QStringLiteral("Month"), {226, 4, 40, 16});
-    Button25 = button(page, "Button25", QStringLiteral("<"), {226, 22, 15, 20});
-    Button26 = button(page, "Button26", QStringLiteral(">"), {243, 22, 15, 20});
-    Label10 = label(page, "Label10", QStringLiteral("Year"), {276, 4, 40, 16});
-    Button21 = button(page, "Button21", QStringLiteral("<"), {276, 22, 15, 20});
-    Button23 = button(page, "Button23", QStringLiteral(">"), {293, 22, 15, 20});
+    Label9 = label(page, "Label9", QStringLiteral("Month"), {234, 4, 40, 16});
+    Button25 = button(page, "Button25", QStringLiteral("<"), {234, 22, 15, 20});
+    Button26 = button(page, "Button26", QStringLiteral(">"), {251, 22, 15, 20});
+    Label10 = label(page, "Label10", QStringLiteral("Year"), {282, 4, 40, 16});
+    Button21 = button(page, "Button21", QStringLiteral("<"), {282, 22, 15, 20});
+    Button23 = button(page, "Button23", QStringLiteral(">"), {299, 22, 15, 20});
     for (ui::Button* step : {Button25, Button26, Button21, Button23})
         step->setFont(face(font().family(), 13, true));
 
-    Label14 = label(page, "Label14", QStringLiteral("Use buttons or enter mm-yyyy:"), {226, 48, 112, 32});
+    Label14 = label(page, "Label14", QStringLiteral("Use buttons or enter mm-yyyy:"), {234, 48, 106, 32});
     Label14->setWordWrap(true);
     CalendarEdit = named(new ui::Edit(page), "CalendarEdit");
-    CalendarEdit->setGeometry(226, 84, 70, 22);
-    CalendarEdit->setMaxLength(7);
+    CalendarEdit->setGeometry(234, 84, 70, 22);
+    CalendarEdit->setMaxBytes(7);
     ReturnBtn = button(page, "ReturnBtn", QStringLiteral("Return"), {276, 124, 60, 26});
 }
 
@@ -383,6 +385,8 @@ void TForm1::buildHiddenControls()
     TabsMemo->setFont(face(QStringLiteral("Times New Roman"), 13));
     TabsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     TabsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A tab name holds no tab: the Tab key leaves the list, as in every other list of names.
+    TabsMemo->setTabChangesFocus(true);
 
     // Settings lines are never wrapped: a wrapped line would count as two.
     SecretMemo = memo(this, "SecretMemo", {10, 10, 240, 60});
@@ -403,14 +407,41 @@ void TForm1::connectHandlers()
     TabbedNotebook1->onClick = [this] { TabbedNotebook1Click(); };
     TabbedNotebook1->onEnter = [this] { TabbedNotebook1Enter(); };
     ui::onClick(BitBtn1, [this] { BitBtn1Click(); });
-    for (const TextPageControls& controls : TextPages)
+    for (const TextPageControls& controls : TextPages) {
         ui::onClick(this->*controls.save.member, [this] { SaveMemoBtnClick(); });
+        ui::onClick(this->*controls.find.member, [this] { FindButtonClick(); });
+        ui::onClick(this->*controls.sort.member, [this] { SortBtnClick(); });
+    }
+    FindDialog1->onFind = [this] { FindDialog1Find(); };
+    ui::onClick(NewPasswordButton, [this] { NewPasswordButtonClick(); });
+    ui::onClick(RenameTabsButton, [this] { RenameTabsButtonClick(); });
+    ui::onClick(ChangeFontButton, [this] { ChangeFontButtonClick(); });
+    ui::onClick(SaveButton, [this] { SaveButtonClick(); });
+    ui::onClick(CancelButton, [this] { CancelButtonClick(); });
     for (ui::Button* back : {ReturnBtn, Button28, Button14, Button16, Button20, Button22, Button19, Button24, Button2,
                              Button5, Button7, ReturnButton}) {
         back->setToolTip(QStringLiteral("Return to Logon Panel"));
         ui::onClick(back, [this] { ReturnBtnClick(); });
     }
     connect(Timer1, &QTimer::timeout, this, [this] { ui::runHandler([this] { Timer1Timer(); }); });
+
+    // Page 0, Calendar. The month label follows every change of the grid's date.
+    ui::onClick(Button26, [this] { Button26Click(); });
+    ui::onClick(Button25, [this] { Button25Click(); });
+    ui::onClick(Button23, [this] { Button23Click(); });
+    ui::onClick(Button21, [this] { Button21Click(); });
+    CalendarEdit->onKeyPress = [this](QChar key) { CalendarEditKeyPress(key); };
+    connect(Calendar1, &QCalendarWidget::selectionChanged, this,
+            [this] { ui::runHandler([this] { RefreshMonthLabel(); }); });
+
+    // Page 1, Calculator.
+    for (ui::Button* key : {btn0, btn1, btn2, btn3, btn4, btn5, btn6, btn7, btn8, btn9, btnDecimal, btnDivide,
+                            btnMultiply, btnMinus, btnPlus})
+        ui::onClick(key, [this, key] { btn1Click(key); });
+    ui::onClick(btnEquals, [this] { btnEqualsClick(); });
+    ui::onClick(btnClear, [this] { btnClearClick(); });
+    ui::onClick(Button17, [this] { Button17Click(); });
+    edtExpression->onKeyPress = [this](QChar key) { edtExpressionKeyPress(key); };
 }
 
 void TForm1::FormCreate()
@@ -424,9 +455,10 @@ void TForm1::FormCreate()
     SqrtRequested = false;
     Timer1Timer();
     RefreshMonthLabel();
+    // Parked by hiding, so that the keyboard never reaches a control the user cannot see.
     for (QWidget* control :
          std::initializer_list<QWidget*>{TempMemo, TabsMemo, SecretMemo, PasswordEdit, SaveButton, CancelButton})
-        control->move(control->x(), ParkedTop);
+        control->hide();
     OptionMode = 0;
     for (ui::Button* sort : {SortBtn, Button32, Button33, Button34, Button35, Button36, Button37, Button38, Button39})
         sort->setToolTip(SortHint);

@@ -11,9 +11,14 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QFrame;
 class QLabel;
 class QTimer;
+
+namespace quillbox::store {
+struct SaveCheck;
+}
 
 namespace ui {
 class Button;
@@ -41,8 +46,6 @@ public:
     static constexpr int LastTextPage = 10;
     static constexpr int OptionsPage = 11;
     static constexpr int PageCount = 12;
-    // Top edge of a control parked out of sight, below the client area.
-    static constexpr int ParkedTop = 300;
 
     // Shared window state.
     QString LogonPassword;
@@ -81,17 +84,45 @@ public:
     // file (one character per byte): lines are cut to 255 bytes without splitting a character.
     void CopyLinesToTempMemo(const ui::Memo& source);
     void CopyLinesFromTempMemo(ui::Memo& target);
+    // The lines of TempMemo as text, as the copy rule gives them to a memo.
+    QStringList TempMemoText() const;
+    // Whether lines of text would read back from a data file exactly as they stand.
+    static quillbox::store::SaveCheck CheckTextLines(const QStringList& lines);
     // Enciphers the lines of a memo of text into a data file, through TempMemo.
     void WriteLinesToFile(const ui::Memo& source, const QString& name);
+
+    // Find and Sort on the text pages (pagetools/).
+    void FindButtonClick();
+    void FindDialog1Find();
+    void SortBtnClick();
 
     // Settings files (options/check_options.cpp) and the Options page (options/options_page.cpp).
     void CheckOptions();
     void RestoreGenDirs();
     void setPageFontSize(int points);
+    void NewPasswordButtonClick();
+    void RenameTabsButtonClick();
+    void ChangeFontButtonClick();
+    void SaveButtonClick();
+    void CancelButtonClick();
 
     // Calendar page (calendar/calendar_page.cpp).
+    void Button26Click();
+    void Button25Click();
+    void Button23Click();
+    void Button21Click();
+    void CalendarEditKeyPress(QChar Key);
     void Timer1Timer();
     void RefreshMonthLabel();
+
+    // Calculator page (calc/calculator_page.cpp).
+    void btn1Click(const QAbstractButton* Sender);
+    void addChar(const QAbstractButton* Sender);
+    void btnEqualsClick();
+    void edtExpressionKeyPress(QChar Key);
+    void Button17Click();
+    void btnClearClick();
+    void EvaluateExp(const QString& Text);
 
     // The window.
     ui::Notebook* TabbedNotebook1;

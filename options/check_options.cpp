@@ -9,14 +9,13 @@
 #include "ui/memo.h"
 #include "ui/notebook.h"
 
-#include <array>
 #include <functional>
 
 namespace {
 
 using namespace quillbox::options;
 
-const std::array<QString, 9> DefaultTabNames{
+const QStringList DefaultTabNames{
     QStringLiteral("Accounts"), QStringLiteral("Phone #s"), QStringLiteral("Passwords"),
     QStringLiteral("Address"),  QStringLiteral("Dates"),    QStringLiteral("To Do"),
     QStringLiteral("Email"),    QStringLiteral("Notes"),    QStringLiteral("Misc."),
@@ -29,14 +28,25 @@ QStringList defaultSettings()
             QStringLiteral("10")};
 }
 
-QString cutToBytes(const QString& text, std::size_t maxBytes)
+} // namespace
+
+namespace quillbox::options {
+
+void setTabCaptions(TForm1& window, const QStringList& names)
 {
-    const std::string bytes = text.toStdString();
-    const std::string_view kept = quillbox::store::utf8Prefix(bytes, maxBytes);
-    return QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size()));
+    for (int i = 0; i < TextPageCount; ++i)
+        window.TabbedNotebook1->setPageCaption(TForm1::FirstTextPage + i, names.value(i));
 }
 
-} // namespace
+QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text)
+{
+    while (lines.size() <= line)
+        lines.append(QString());
+    lines[line] = text;
+    return lines;
+}
+
+} // namespace quillbox::options
 
 void TForm1::CheckOptions()
 {
@@ -52,24 +62,20 @@ void TForm1::CheckOptions()
             failures.append(QString::fromUtf8(failure.what()));
         }
     };
-    const auto setCaptions = [this](const std::function<QString(int)>& name) {
-        for (int i = 0; i < TextPageCount; ++i)
-            TabbedNotebook1->setPageCaption(FirstTextPage + i, name(i));
-    };
 
     attempt(
         [&] {
             if (quillbox::store::fileExists(TabNameFile)) {
                 ReadDataFile(TabNameFile);
                 Encrypt(quillbox::store::Decipher);
-                setCaptions([this](int i) { return TempMemo->line(i); });
+                setTabCaptions(*this, TempMemoText());
             } else {
-                TabsMemo->setLines(QStringList(DefaultTabNames.begin(), DefaultTabNames.end()));
-                setCaptions([this](int i) { return TabsMemo->line(i); });
+                TabsMemo->setLines(DefaultTabNames);
+                setTabCaptions(*this, TabsMemo->lines());
                 WriteLinesToFile(*TabsMemo, TabNameFile);
             }
         },
-        [&] { setCaptions([](int i) { return DefaultTabNames[i]; }); });
+        [&] { setTabCaptions(*this, DefaultTabNames); });
 
     LogonPasswordKnown = false;
     attempt(
@@ -82,12 +88,12 @@ void TForm1::CheckOptions()
                 SecretMemo->setLines(defaultSettings());
                 WriteLinesToFile(*SecretMemo, SettingsFile);
             }
-            LogonPassword = cutToBytes(SecretMemo->line(PasswordLine), MaxPasswordBytes);
+            LogonPassword = ui::cutToBytes(SecretMemo->line(PasswordLine), MaxPasswordBytes);
             LogonPasswordKnown = true;
         },
         [&] { SecretMemo->setLines(defaultSettings()); });
 
-    const QString faceName = cutToBytes(SecretMemo->line(FontNameLine), MaxFontFaceBytes);
+    const QString faceName = ui::cutToBytes(SecretMemo->line(FontNameLine), MaxFontFaceBytes);
     for (ui::Memo* TForm1::*memo : FontMemos) {
         if (!faceName.isEmpty()) {
             QFont font = (this->*memo)->font();
@@ -97,7 +103,7 @@ void TForm1::CheckOptions()
     }
     attempt(
         [&] {
-            const int size = ui::StrToInt(cutToBytes(SecretMemo->line(FontSizeLine), FontSizeChars));
+            const int size = ui::StrToInt(ui::cutToBytes(SecretMemo->line(FontSizeLine), FontSizeChars));
             setPageFontSize(size);
         },
         [&] { setPageFontSize(DefaultFontSize); });

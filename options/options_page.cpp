@@ -1,10 +1,216 @@
 #include "app/main_window.h"
 
+#include "options/settings_files.h"
+#include "store/data_file.h"
+#include "store/file_io.h"
+#include "ui/button.h"
+#include "ui/dialogs.h"
+#include "ui/edit.h"
+#include "ui/error.h"
+#include "ui/font_dialog.h"
+#include "ui/memo.h"
+#include "ui/notebook.h"
+
 #include <QLabel>
+
+#include <array>
+
+namespace {
+
+using namespace quillbox::options;
+using Problem = quillbox::store::SaveCheck::Problem;
+
+enum Mode : short {
+    Idle = 0,
+    NewPassword = 1,
+    RenameTabs = 2,
+};
+
+// The page's layout in each mode, indexed by OptionMode: the directions label, the places of
+// Save and Cancel, and the option button that opens the mode and takes the focus back when the
+// mode closes.
+struct ModeLayout
+{
+    QRect label;
+    const char* directions;
+    QPoint save, cancel;
+    ui::Button* TForm1::*option;
+};
+const std::array<ModeLayout, 3> ModeLayouts{{
+    {{24, 24, 121, 65}, "Click on the button for the option you want to change.", {}, {}, nullptr},
+    {{179, 34, 90, 65},
+     "Type in your new password, then click the Save button.",
+     {24, 80},
+     {104, 80},
+     &TForm1::NewPasswordButton},
+    {{145, 24, 120, 55},
+     "Edit the tabs you want to change, then click the Save button.",
+     {160, 80},
+     {208, 80},
+     &TForm1::RenameTabsButton},
+}};
+
+// Why lines of a file would not read back, for the refusal that names them.
+struct Refusal
+{
+    const char* lineTooLong;
+    const char* unstorable;
+    const char* tooLarge;
+};
+constexpr Refusal TabNamesRefusal{
+    "Cannot save the tab names: the name on line %1 is longer than 255 characters. Shorten it, then save again",
+    "Cannot save the tab names: the name on line %1 holds a control character that cannot be stored. Remove it, "
+    "then save again",
+    "Cannot save the tab names: they hold more than 32K of text, which could not be read back. Remove some lines, "
+    "then save again",
+};
+constexpr Refusal SettingsRefusal{
+    "Cannot save the settings: line %1 of the settings file is longer than 255 characters",
+    "Cannot save the settings: line %1 of the settings file holds a control character that cannot be stored",
+    "Cannot save the settings: the settings file would hold more than 32K of text, which could not be read back",
+};
+
+// Refuses lines that would not read back from their file exactly as they stand.
+void refuseUnlessStorable(const QStringList& lines, const Refusal& refusal)
+{
+    const auto check = TForm1::CheckTextLines(lines);
+    const QString line = QString::number(check.line + 1);
+    switch (check.problem) {
+    case Problem::LineTooLong:
+        throw ui::Error(QString::fromUtf8(refusal.lineTooLong).arg(line));
+    case Problem::UnstorableByte:
+        throw ui::Error(QString::fromUtf8(refusal.unstorable).arg(line));
+    case Problem::FileTooLarge:
+        throw ui::Error(QString::fromUtf8(refusal.tooLarge));
+    case Problem::None:
+        break;
+    }
+}
+
+// Opens a mode: the option buttons give way to the mode's directions and its Save and Cancel.
+// Return stays disabled while the mode is open.
+void openMode(TForm1& w, Mode mode)
+{
+    w.ReturnButton->setEnabled(false);
+    for (ui::Button* option : {w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton})
+        option->hide();
+    const ModeLayout& layout = ModeLayouts[mode];
+    w.Label1->setGeometry(layout.label);
+    w.Label1->setText(QLatin1String(layout.directions));
+    w.Label1->show();
+    w.SaveButton->move(layout.save);
+    w.CancelButton->move(layout.cancel);
+    w.SaveButton->show();
+    w.CancelButton->show();
+    w.OptionMode = mode;
+}
+
+// Back to the general directions; the parked controls are hidden.
+void closeMode(TForm1& w)
+{
+    for (QWidget* parked : std::initializer_list<QWidget*>{w.TabsMemo, w.PasswordEdit, w.SaveButton, w.CancelButton})
+        parked->hide();
+    for (ui::Button* option : {w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton})
+        option->show();
+    w.RestoreGenDirs();
+    w.ReturnButton->setEnabled(true);
+    if (ui::Button* TForm1::*option = ModeLayouts[w.OptionMode].option)
+        (w.*option)->setFocus(Qt::OtherFocusReason);
+}
+
+// The tab names of the file, or the captions on show when the file has gone since start-up.
+QStringList currentTabNames(TForm1& w)
+{
+    if (!quillbox::store::fileExists(TabNameFile)) {
+        QStringList captions;
+        for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
+            captions.append(w.TabbedNotebook1->pageCaption(page));
+        return captions;
+    }
+    w.ReadDataFile(TabNameFile);
+    w.Encrypt(quillbox::store::Decipher);
+    return w.TempMemoText();
+}
+
+// Writes the settings lines, checked first, and keeps them as the settings in force.
+void storeSettings(TForm1& w, const QStringList& lines)
+{
+    refuseUnlessStorable(lines, SettingsRefusal);
+    w.SecretMemo->setLines(lines);
+    w.WriteLinesToFile(*w.SecretMemo, SettingsFile);
+}
+
+} // namespace
 
 void TForm1::RestoreGenDirs()
 {
-    Label1->setGeometry(24, 24, 121, 65);
-    Label1->setText(QStringLiteral("Click on the button for the option you want to change."));
+    Label1->setGeometry(ModeLayouts[Idle].label);
+    Label1->setText(QLatin1String(ModeLayouts[Idle].directions));
     Label1->show();
+}
+
+void TForm1::NewPasswordButtonClick()
+{
+    openMode(*this, NewPassword);
+    PasswordEdit->move(24, 44);
+    PasswordEdit->show();
+    PasswordEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::RenameTabsButtonClick()
+{
+    // Read before anything changes, so that a file that cannot be read leaves no mode open.
+    const QStringList names = currentTabNames(*this);
+    quillbox::options::setTabCaptions(*this, names);
+    TabsMemo->setLines(names);
+    openMode(*this, RenameTabs);
+    TabsMemo->move(10, 100);
+    TabsMemo->show();
+    TabsMemo->raise();
+    TabsMemo->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::ChangeFontButtonClick()
+{
+    FontDialog1->setFont(AccountsMemo->font());
+    if (!FontDialog1->execute())
+        return;
+    // The whole font shows at once; only its face and size are stored.
+    const QFont chosen = FontDialog1->font();
+    for (ui::Memo* TForm1::*memo : FontMemos)
+        (this->*memo)->setFont(chosen);
+    QStringList lines = withSettingsLine(SecretMemo->lines(), FontNameLine, chosen.family());
+    lines = withSettingsLine(lines, FontSizeLine, QString::number(chosen.pointSize()));
+    storeSettings(*this, lines);
+}
+
+void TForm1::SaveButtonClick()
+{
+    if (OptionMode == NewPassword) {
+        // The limits count bytes of UTF-8, so that the password reads back whole at the next start.
+        const QString password = PasswordEdit->text();
+        const auto bytes = static_cast<std::size_t>(password.toUtf8().size());
+        if (bytes > MaxPasswordBytes || bytes < MinPasswordBytes) {
+            ui::dialogs().message(
+                QStringLiteral("Password must be at least 3 characters long and no more than 10 characters"));
+            return;
+        }
+        storeSettings(*this, withSettingsLine(SecretMemo->lines(), PasswordLine, password));
+        ui::dialogs().message(QStringLiteral("New password will go into effect the next time you start Quillbox."));
+        closeMode(*this);
+    } else if (OptionMode == RenameTabs) {
+        refuseUnlessStorable(TabsMemo->lines(), TabNamesRefusal);
+        WriteLinesToFile(*TabsMemo, TabNameFile);
+        if (quillbox::store::fileExists(TabNameFile)) {
+            ReadDataFile(TabNameFile);
+            Encrypt(quillbox::store::Decipher);
+            quillbox::options::setTabCaptions(*this, TempMemoText());
+        }
+        closeMode(*this);
+    }
+}
+
+void TForm1::CancelButtonClick()
+{
+    closeMode(*this);
 }

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstddef>
@@ -24,6 +25,7 @@ enum SettingsLine {
     FontSizeLine = 3,
 };
 
+inline constexpr std::size_t MinPasswordBytes = 3;
 inline constexpr std::size_t MaxPasswordBytes = 10;
 inline constexpr std::size_t MaxFontFaceBytes = 31;
 // Only the first four characters of the font-size line are read.
@@ -35,6 +37,14 @@ inline constexpr std::array<ui::Memo * TForm1::*, TextPageCount> FontMemos{
     &TForm1::AccountsMemo, &TForm1::PhonesMemo, &TForm1::PasswordsMemo, &TForm1::DatesMemo, &TForm1::AddressMemo,
     &TForm1::MiscMemo,     &TForm1::Memo1,      &TForm1::Memo2,         &TForm1::Memo3,
 };
+
+// Sets the captions of the text pages from tab names, one a line; a page without a line gets an
+// empty caption, and lines after the last page name nothing.
+void setTabCaptions(TForm1& window, const QStringList& names);
+
+// The lines of the settings file with one line replaced; a list too short for it is lengthened
+// by empty lines.
+QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text);
 
 // Why no password is accepted in a run whose settings file could not be read or created: said
 // at start-up and again at every logon attempt of that run.

@@ -27,6 +27,43 @@ std::size_t utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
+// Characters of the bytes 0x80 to 0x9F in Windows-1252; the rest of the code page is Latin-1.
+constexpr char32_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void appendUtf8(std::string& text, char32_t c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string fromWindows1252(std::string_view line)
+{
+    std::string text;
+    text.reserve(line.size() * 3);
+    for (const char byte : line) {
+        const auto b = static_cast<unsigned char>(byte);
+        appendUtf8(text, b >= 0x80 && b < 0xA0 ? Windows1252High[b - 0x80] : char32_t{b});
+    }
+    return text;
+}
+
+bool hasMultiByteCharacter(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 bool isUnstorable(unsigned char enciphered)
 {
     return enciphered == 0 || enciphered == 10 || enciphered == 13;
@@ -89,6 +126,46 @@ std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes)
     --lead;
     const std::size_t needed = utf8SequenceLength(static_cast<unsigned char>(text[lead]));
     return text.substr(0, needed > continuations + 1 ? lead : end);
+}
+
+bool isUtf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 ? utf8SequenceLength(lead) : 0;
+        if (length == 0 || lead > 0xF4 || bytes.size() - i < length)
+            return false;
+        // The second byte has a narrower range after the leads that could otherwise start an
+        // over-long form, a surrogate or a character above U+10FFFF.
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+        else if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string lineText(std::string_view line)
+{
+    if (isUtf8(line))
+        return std::string(line);
+    const std::string_view whole = utf8Prefix(line, line.size());
+    if (line.size() == MaxLineBytes && whole.size() < line.size() && isUtf8(whole) && hasMultiByteCharacter(whole))
+        return std::string(whole);
+    return fromWindows1252(line);
 }
 
 SaveCheck checkSave(const std::vector<std::string>& plainLines, const CipherTable& table)

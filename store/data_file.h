@@ -36,6 +36,18 @@ std::string formatDataFile(const std::vector<std::string>& lines);
 // character each.
 std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes);
 
+// Whether the bytes are valid UTF-8: no stray or missing continuation byte, no over-long form,
+// no surrogate, nothing above U+10FFFF.
+bool isUtf8(std::string_view bytes);
+
+// The text, in UTF-8, of a deciphered line read from a data file. A line of valid UTF-8 is its
+// own text. A line that reading cut to MaxLineBytes inside a character, and is valid UTF-8
+// holding characters of several bytes before the cut, loses the piece of that character. Any
+// other line was written in the single-byte code page Windows-1252: each byte becomes the
+// character it stands for there (the five bytes that code page leaves unassigned become the
+// control characters of the same number), so nothing of the line is lost.
+std::string lineText(std::string_view line);
+
 // The first reason why plain page lines cannot be saved so that they read back unchanged.
 struct SaveCheck
 {

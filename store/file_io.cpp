@@ -4,15 +4,32 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace quillbox::store {
 
 namespace {
 
-[[noreturn]] void fail(const char* message, const QString& name)
+constexpr const char* CannotOpen = "Cannot open file";
+constexpr const char* CannotCreate = "Cannot create file";
+constexpr const char* CannotWrite = "Cannot write file";
+
+// Why a name is refused; a directory needs no explaining.
+constexpr const char* NotRegular = "it is not a regular file";
+constexpr const char* SharedLink = "it is a symbolic link in a directory that other users can write to";
+constexpr const char* SharedForeign = "it belongs to another user, in a directory that other users can write to";
+
+[[noreturn]] void fail(const char* message, const QString& name, const char* reason = nullptr)
 {
-    throw FileError(std::string(message) + ' ' + name.toStdString());
+    std::string text = std::string(message) + ' ' + name.toStdString();
+    if (reason)
+        text += std::string(": ") + reason;
+    throw FileError(text);
 }
 
 constexpr QFileDevice::Permissions ModeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -25,6 +42,86 @@ constexpr QFileDevice::Permissions WriteBits =
 // Data files hold secrets, so a new one is private to its owner.
 constexpr QFileDevice::Permissions NewFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Files created while it lives are readable and writable by their owner only, whatever the file
+// system does with the mode it is asked for.
+class PrivateCreation
+{
+public:
+    PrivateCreation() : previous_(::umask(077)) {}
+    PrivateCreation(const PrivateCreation&) = delete;
+    PrivateCreation& operator=(const PrivateCreation&) = delete;
+    ~PrivateCreation() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+// Whether users other than the one running us may write to the directory: it is writable by
+// its group or by everyone, or it belongs to someone else than us or root, who may make it so.
+bool othersMayWrite(const QString& directory)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(directory).constData(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0);
+}
+
+// In a directory that others may write to, they could put a link of our file's name to one of
+// our own files, or a file of theirs that they can read: neither is used.
+void refuseForeignEntry(const QString& name, const char* message)
+{
+    struct stat entry
+    {
+    };
+    if (::lstat(QFile::encodeName(name).constData(), &entry) != 0)
+        return;
+    const bool link = S_ISLNK(entry.st_mode);
+    if ((!link && entry.st_uid == ::geteuid()) || !othersMayWrite(QFileInfo(name).absolutePath()))
+        return;
+    fail(message, name, link ? SharedLink : SharedForeign);
+}
+
+// Whether the file already holds exactly these bytes; false when it cannot be read.
+bool holds(const QString& name, std::string_view bytes)
+{
+    try {
+        return readPlainFile(name, bytes.size() + 1) == bytes;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+// Every byte is handed to the file system and synced, and any error shows here, before the
+// temporary file may take the old file's place.
+bool writeAndSync(QSaveFile& file, std::string_view bytes)
+{
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        return false;
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return false;
+    // A file system that cannot sync says so with EINVAL; there is nothing more to wait for.
+    return ::fsync(file.handle()) == 0 || errno == EINVAL;
+}
+
 } // namespace
 
 bool fileExists(const QString& name)
@@ -32,21 +129,37 @@ bool fileExists(const QString& name)
     return QFileInfo::exists(name);
 }
 
-std::string readWholeFile(const QString& name, std::size_t maxBytes)
+std::string readPlainFile(const QString& name, std::size_t maxBytes)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        fail("Cannot open file", name);
+    const QByteArray path = QFile::encodeName(name);
+    // Looked at before opening, as opening a FIFO waits for a writer and opening a device may
+    // act on it; and again after, in case the name changed in between.
+    struct stat st
+    {
+    };
+    if (::stat(path.constData(), &st) != 0)
+        fail(CannotOpen, name);
+    if (!S_ISREG(st.st_mode))
+        fail(CannotOpen, name, S_ISDIR(st.st_mode) ? nullptr : NotRegular);
+    const FileDescriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        fail(CannotOpen, name);
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        fail(CannotOpen, name, NotRegular);
+
     std::string bytes;
-    // The reported size of a special file means nothing, so read in pieces up to the limit.
     constexpr std::size_t Piece = 16384;
     while (bytes.size() < maxBytes) {
         const std::size_t have = bytes.size();
         const std::size_t want = std::min(Piece, maxBytes - have);
         bytes.resize(have + want);
-        const qint64 got = file.read(bytes.data() + have, static_cast<qint64>(want));
+        const ssize_t got = ::read(file.get(), bytes.data() + have, want);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(have);
+            continue;
+        }
         if (got < 0)
-            fail("Cannot open file", name);
+            fail(CannotOpen, name);
         bytes.resize(have + static_cast<std::size_t>(got));
         if (got == 0)
             break;
@@ -54,34 +167,57 @@ std::string readWholeFile(const QString& name, std::size_t maxBytes)
     return bytes;
 }
 
+std::string readWholeFile(const QString& name, std::size_t maxBytes)
+{
+    refuseForeignEntry(name, CannotOpen);
+    return readPlainFile(name, maxBytes);
+}
+
 void writeWholeFile(const QString& name, std::string_view bytes)
 {
+    refuseForeignEntry(name, CannotCreate);
     const QFileInfo existing(name);
     const bool exists = existing.exists();
     QFileDevice::Permissions mode = NewFileMode;
     if (exists) {
+        // A FIFO or a device is never written, nor replaced by a file.
+        if (!existing.isFile())
+            fail(CannotCreate, name, existing.isDir() ? nullptr : NotRegular);
+        // Nothing to do, so nothing can fail: a file the user may not change still lets them
+        // leave a page that they only looked at.
+        if (holds(name, bytes))
+            return;
         mode = existing.permissions() & ModeBits;
         // A rename would replace a read-only file, and root may write to it anyway; a file
         // marked read-only is refused for everyone, so it never changes behind its owner's back.
         if (!existing.isWritable() || !(mode & WriteBits))
-            fail("Cannot create file", name);
+            fail(CannotCreate, name);
     }
 
     // Direct writing stays off (the default): it would truncate the old file before the new
     // bytes are safe.
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        fail("Cannot create file", name);
-    // Qt 6.4 creates the temporary file with 0666 less the umask and, for an existing file,
-    // copies its mode with the owner's write bit added; set the mode wanted here explicitly.
+    bool opened = false;
+    {
+        // Qt 6.4 creates the temporary file with 0666 less the umask where the file system has no
+        // unnamed temporary files; until its mode is set below, nobody else may open it.
+        const PrivateCreation privateCreation;
+        opened = file.open(QIODevice::WriteOnly);
+    }
+    if (!opened)
+        fail(CannotCreate, name);
+    // For an existing file Qt copies its mode with the owner's write bit added; set the mode
+    // wanted here explicitly.
     if (!file.setPermissions(mode))
-        fail("Cannot create file", name);
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        fail(CannotCreate, name);
+    // Qt 6.4's commit() renames the temporary file even when flushing its buffer failed, so the
+    // buffer is flushed and checked here first.
+    if (!writeAndSync(file, bytes)) {
         file.cancelWriting();
-        fail("Cannot write file", name);
+        fail(CannotWrite, name);
     }
     if (!file.commit())
-        fail("Cannot write file", name);
+        fail(CannotWrite, name);
 }
 
 } // namespace quillbox::store

@@ -22,18 +22,29 @@ public:
 // Whether a file (or anything else) of that name exists, relative to the current directory.
 bool fileExists(const QString& name);
 
-// The first maxBytes bytes of the file, or all of it if it is shorter. The default reads one
+// The first maxBytes bytes of a regular file (a symbolic link is followed), or all of it if it is
+// shorter. Anything else, such as a directory, a FIFO or a device, is refused without being read,
+// so that nothing waits for a writer or reads without end.
+// Throws FileError "Cannot open file <name>", with the reason when the file is no regular file.
+std::string readPlainFile(const QString& name, std::size_t maxBytes);
+
+// The first maxBytes bytes of a data file, as readPlainFile reads them. The default reads one
 // byte more than a data file may hold, so that parseDataFile can refuse an over-long file
-// without a huge file ever being held in memory.
-// Throws FileError "Cannot open file <name>" when the file cannot be opened or read.
+// without a huge file ever being held in memory. In a directory that other users may write to,
+// a data file that is a symbolic link or belongs to another user is refused, so that nobody can
+// point one of our names at a file of their choosing.
 std::string readWholeFile(const QString& name, std::size_t maxBytes = MaxFileBytes + 1);
 
-// Replaces the file by these bytes atomically: the bytes go to a temporary file in the same
-// directory, which takes the file's place only once every byte is written, so on any failure
-// the old file stays whole. A new file is readable and writable by its owner only; an existing
-// file keeps its mode. An existing file without any write permission is refused and left alone.
-// Throws FileError "Cannot create file <name>" when the file cannot be created or is read-only,
-// and "Cannot write file <name>" when writing or completing the file fails.
+// Replaces the data file by these bytes atomically: the bytes go to a temporary file in the same
+// directory, created readable by its owner only, which takes the file's place only once every
+// byte is written and synced, so on any failure the old file stays whole. A file that already
+// holds exactly these bytes is left untouched. A new file is readable and writable by its owner
+// only; an existing file keeps its mode. An existing file without any write permission, one that
+// is no regular file, and one that readWholeFile would refuse for its directory are refused and
+// left alone.
+// Throws FileError "Cannot create file <name>" (with the reason where it is not a permission)
+// when the file cannot be created or is refused, and "Cannot write file <name>" when writing or
+// completing the file fails.
 void writeWholeFile(const QString& name, std::string_view bytes);
 
 } // namespace quillbox::store

@@ -57,10 +57,10 @@ void setBytes(ui::Memo& memo, const ByteLines& lines)
     memo.setLines(text);
 }
 
-ByteLines utf8Lines(const ui::Memo& memo)
+ByteLines utf8Lines(const QStringList& text)
 {
     ByteLines lines;
-    for (const QString& line : memo.lines())
+    for (const QString& line : text)
         lines.push_back(line.toStdString());
     return lines;
 }
@@ -71,8 +71,9 @@ QString saveRefusal(const quillbox::store::SaveCheck& check, const QString& page
     const QString line = QString::number(check.line + 1);
     switch (check.problem) {
     case Problem::LineTooLong:
-        return QStringLiteral("Cannot save the page %1: its line %2 is longer than 255 characters. "
-                              "Break it into shorter lines, then save again")
+        return QStringLiteral("Cannot save the page %1: its line %2 is longer than the 255 bytes a line can hold "
+                              "(accented and non-Latin letters take two to four bytes each). Break it into shorter "
+                              "lines, then save again")
             .arg(pageName, line);
     case Problem::UnstorableByte:
         return QStringLiteral("Cannot save the page %1: its line %2 holds a control character that cannot be "
@@ -104,20 +105,32 @@ QString TForm1::pageFileName(int page) const
 
 void TForm1::CopyLinesToTempMemo(const ui::Memo& source)
 {
-    ByteLines lines = utf8Lines(source);
+    ByteLines lines = utf8Lines(source.lines());
     for (std::string& line : lines)
         line.resize(quillbox::store::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
     setBytes(*TempMemo, lines);
 }
 
-void TForm1::CopyLinesFromTempMemo(ui::Memo& target)
+QStringList TForm1::TempMemoText() const
 {
     QStringList text;
     for (const std::string& line : bytesOf(*TempMemo)) {
-        const std::string_view kept = quillbox::store::utf8Prefix(line, quillbox::store::MaxLineBytes);
+        // Lines that are no UTF-8 come from files written elsewhere in a single-byte code page;
+        // they are read as such, so that the next save does not lose them.
+        const std::string kept = quillbox::store::lineText(line);
         text.append(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
     }
-    target.setLines(text);
+    return text;
+}
+
+void TForm1::CopyLinesFromTempMemo(ui::Memo& target)
+{
+    target.setLines(TempMemoText());
+}
+
+quillbox::store::SaveCheck TForm1::CheckTextLines(const QStringList& lines)
+{
+    return quillbox::store::checkSave(utf8Lines(lines));
 }
 
 void TForm1::WriteLinesToFile(const ui::Memo& source, const QString& name)
@@ -162,7 +175,7 @@ void TForm1::SaveMemoBtnClick()
         return;
     // A page that would not read back exactly as it stands is refused whole; the user's text
     // stays on the page, still marked as changed.
-    const auto check = quillbox::store::checkSave(utf8Lines(*memo));
+    const auto check = CheckTextLines(memo->lines());
     if (!check.ok())
         throw ui::Error(saveRefusal(check, TabbedNotebook1->pageCaption(page)));
     WriteLinesToFile(*memo, pageFileName(page));

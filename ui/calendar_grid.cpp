@@ -1,6 +1,7 @@
 #include "ui/calendar_grid.h"
 
 #include "ui/error.h"
+#include "ui/regional_settings.h"
 
 namespace ui {
 
@@ -12,7 +13,7 @@ CalendarGrid::CalendarGrid(QWidget* parent) : QCalendarWidget(parent)
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setNavigationBarVisible(false);
     setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
-    setSelectedDate(QDate::currentDate());
+    setSelectedDate(now().date());
 }
 
 int CalendarGrid::year() const

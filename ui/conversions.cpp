@@ -1,5 +1,6 @@
 #include "ui/conversions.h"
 
+#include "store/data_file.h"
 #include "ui/error.h"
 
 #include <limits>
@@ -38,6 +39,13 @@ int StrToInt(const QString& text)
     if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
         throw refuse();
     return static_cast<int>(value);
+}
+
+QString cutToBytes(const QString& text, std::size_t maxBytes)
+{
+    const std::string bytes = text.toStdString();
+    const std::string_view kept = quillbox::store::utf8Prefix(bytes, maxBytes);
+    return QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size()));
 }
 
 } // namespace ui

@@ -4,8 +4,26 @@
 #include "ui/dispatcher.h"
 
 #include <QKeyEvent>
+#include <QValidator>
 
 namespace ui {
+namespace {
+
+class ByteLimit final : public QValidator
+{
+public:
+    ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return input.toUtf8().size() <= maxBytes_ ? Acceptable : Invalid;
+    }
+
+private:
+    int maxBytes_;
+};
+
+} // namespace
 
 Edit::Edit(QWidget* parent) : QLineEdit(parent)
 {
@@ -15,6 +33,11 @@ void Edit::setPasswordMask()
 {
     setEchoMode(QLineEdit::Password);
     setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+}
+
+void Edit::setMaxBytes(int maxBytes)
+{
+    setValidator(new ByteLimit(maxBytes, this));
 }
 
 void Edit::keyPressEvent(QKeyEvent* event)

@@ -16,6 +16,8 @@ public:
 
     // Every typed character is shown as "*".
     void setPasswordMask();
+    // The edit takes no character that would make its text longer than maxBytes bytes of UTF-8.
+    void setMaxBytes(int maxBytes);
 
     std::function<void(QChar key)> onKeyPress;
 

@@ -1,5 +1,6 @@
 #include "ui/find_dialog.h"
 
+#include "ui/conversions.h"
 #include "ui/dispatcher.h"
 
 #include <QDialogButtonBox>
@@ -7,14 +8,43 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 namespace ui {
+namespace {
+
+// Keeps a text within a number of bytes of UTF-8. Text that would go beyond is cut where it was
+// typed or pasted, before the cursor, so that what stood after the cursor stays; a character is
+// never split.
+class ByteLimit final : public QValidator
+{
+public:
+    ByteLimit(std::size_t maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
+
+    State validate(QString& input, int& position) const override
+    {
+        const std::size_t total = static_cast<std::size_t>(input.toUtf8().size());
+        if (total <= maxBytes_)
+            return Acceptable;
+        const QString after = input.mid(position);
+        const std::size_t afterBytes = static_cast<std::size_t>(after.toUtf8().size());
+        const QString before = cutToBytes(input.left(position), maxBytes_ - qMin(afterBytes, maxBytes_));
+        input = cutToBytes(before + after, maxBytes_);
+        position = static_cast<int>(qMin(before.size(), input.size()));
+        return Acceptable;
+    }
+
+private:
+    std::size_t maxBytes_;
+};
+
+} // namespace
 
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent), text_(new QLineEdit(this))
 {
     setWindowTitle(tr("Find"));
     setModal(false);
-    text_->setMaxLength(255);
+    text_->setValidator(new ByteLimit(MaxFindBytes, text_));
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
     QPushButton* findNext = buttons->addButton(tr("&Find Next"), QDialogButtonBox::ActionRole);
     findNext->setDefault(true);

@@ -2,18 +2,21 @@
 
 #include <QDialog>
 
+#include <cstddef>
 #include <functional>
 
 class QLineEdit;
 
 namespace ui {
 
-// The modeless find dialog: a find text of at most 255 characters that stays between searches,
-// searching downward only, with Find Next raising onFind. Match case, whole word and the
-// direction are not offered.
+// The modeless find dialog: a find text of at most 255 bytes of UTF-8 that stays between
+// searches, searching downward only, with Find Next raising onFind. Match case, whole word and
+// the direction are not offered.
 class FindDialog : public QDialog
 {
 public:
+    static constexpr std::size_t MaxFindBytes = 255;
+
     explicit FindDialog(QWidget* parent = nullptr);
 
     QString findText() const;

@@ -6,10 +6,14 @@ namespace ui {
 
 bool FontDialog::execute()
 {
-    const auto chosen = dialogs().chooseFont(font_);
-    if (chosen)
-        font_ = *chosen;
-    return chosen.has_value();
+    auto chosen = dialogs().chooseFont(font_);
+    if (!chosen)
+        return false;
+    // Face, style and size only: the window's fonts carry no effects.
+    chosen->setUnderline(false);
+    chosen->setStrikeOut(false);
+    font_ = *chosen;
+    return true;
 }
 
 } // namespace ui

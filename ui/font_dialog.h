@@ -6,7 +6,8 @@
 namespace ui {
 
 // The modal font dialog as a component of the window: it holds a font, offers it when run, and
-// keeps the one the user confirms.
+// keeps the face, style and size of the one the user confirms; underline and strike-out are
+// never taken.
 class FontDialog : public QObject
 {
 public:

@@ -1,5 +1,7 @@
 #include "ui/help_window.h"
 
+#include "store/file_io.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,19 @@
 #include <QVBoxLayout>
 
 namespace ui {
+
+namespace {
+// A help file is a page or two of text; anything much larger is no help file.
+constexpr std::size_t MaxHelpBytes = 1 << 20;
+} // namespace
+
+QString readHelpFile(const QString& name)
+{
+    const std::string bytes = quillbox::store::readPlainFile(name, MaxHelpBytes + 1);
+    if (bytes.size() > MaxHelpBytes)
+        throw quillbox::store::FileError("Cannot open file " + name.toStdString() + ": it is larger than 1 MB");
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 std::map<int, HelpTopic> parseHelpFile(const QString& content)
 {
@@ -53,15 +68,23 @@ void HelpWindow::showTopic(const QString& helpFile, int topic, QWidget* owner)
 void HelpWindow::show(const QString& helpFile, int topic)
 {
     const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(helpFile);
-    QFile file(QFile::exists(besideProgram) ? besideProgram : helpFile);
-    const auto topics =
-        file.open(QIODevice::ReadOnly) ? parseHelpFile(QString::fromUtf8(file.readAll())) : std::map<int, HelpTopic>{};
+    const QString path = QFile::exists(besideProgram) ? besideProgram : helpFile;
+    // A missing file has no topics; a file that cannot be read says why.
+    QString problem;
+    std::map<int, HelpTopic> topics;
+    try {
+        if (QFile::exists(path))
+            topics = parseHelpFile(readHelpFile(path));
+    } catch (const quillbox::store::FileError& error) {
+        problem = QString::fromUtf8(error.what());
+    }
     if (const auto found = topics.find(topic); found != topics.end()) {
         setWindowTitle(found->second.title);
         browser_->setPlainText(found->second.text);
     } else {
         setWindowTitle(QStringLiteral("Help"));
-        browser_->setPlainText(tr("Help topic %1 was not found in %2.").arg(topic).arg(helpFile));
+        browser_->setPlainText(problem.isEmpty() ? tr("Help topic %1 was not found in %2.").arg(topic).arg(helpFile)
+                                                 : problem + QLatin1Char('.'));
     }
     QDialog::show();
     raise();

@@ -19,6 +19,11 @@ struct HelpTopic
 };
 std::map<int, HelpTopic> parseHelpFile(const QString& content);
 
+// The text of a help file. Only a regular file of at most a megabyte is read, so that a FIFO or
+// a device of that name never leaves the help window waiting or reading without end. Throws
+// quillbox::store::FileError with the reason otherwise.
+QString readHelpFile(const QString& name);
+
 // A small window that shows one topic of the help file at a time.
 class HelpWindow : public QDialog
 {

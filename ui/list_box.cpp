@@ -1,5 +1,7 @@
 #include "ui/list_box.h"
 
+#include <QCollator>
+
 #include <algorithm>
 
 namespace ui {
@@ -25,8 +27,13 @@ void ListBox::setSorted(bool sorted)
 
 void ListBox::sortItems()
 {
-    std::stable_sort(items_.begin(), items_.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    // The collation of the user's locale, taken afresh at every sort.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(items_.begin(), items_.end(), [&collator](const QString& a, const QString& b) {
+        if (a.isEmpty() || b.isEmpty())
+            return a.isEmpty() && !b.isEmpty();
+        return collator.compare(a, b) < 0;
     });
 }
 

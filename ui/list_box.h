@@ -5,8 +5,9 @@
 
 namespace ui {
 
-// A list of strings that the user never sees. In sorted mode its items stay in alphabetical
-// order, upper and lower case alike; duplicates all stay.
+// A list of strings that the user never sees. In sorted mode its items stay in the order of the
+// user's locale, upper and lower case alike: empty items first, items that compare equal in the
+// order they were given, duplicates all kept.
 class ListBox : public QWidget
 {
 public:

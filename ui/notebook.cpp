@@ -332,6 +332,13 @@ void Notebook::mousePressEvent(QMouseEvent* event)
 
 void Notebook::keyPressEvent(QKeyEvent* event)
 {
+    // Arrow keys select pages only while the notebook itself has the focus. A key that a
+    // control on a page leaves unused (Up in a one-line edit) travels here too, and is no page
+    // request.
+    if (!hasFocus()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     const int pages = count();
     switch (event->key()) {
     case Qt::Key_Left:

@@ -23,6 +23,7 @@ class NotebookAccessible;
 // switch unless the handler cleared allowChange or failed; then onClick once the switch is
 // made, also when the page was already the current one. A failed onChange stops the request.
 // A caption with an access key ("&Notes") makes Alt and that key a page request too.
+// Arrow keys request pages only while the notebook itself has the focus.
 // onEnter runs when the focus moves into the notebook, or into a control on its pages, from a
 // control of the same window outside it.
 //

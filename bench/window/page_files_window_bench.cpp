@@ -58,9 +58,16 @@ BENCHMARK(LoadFullPage)->Unit(benchmark::kMillisecond);
 
 void SaveFullPage(benchmark::State& state)
 {
+    // Two pages in turn, as saving the bytes a file already holds writes nothing.
     Window window;
+    QStringList pages[2] = {fullPage(), fullPage()};
+    pages[1].front() = QString(255, 'k');
+    int next = 1;
     for (auto _ : state) {
-        window.form().AccountsMemo->setChanged(true);
+        state.PauseTiming();
+        window.form().AccountsMemo->setLines(pages[next]);
+        next = 1 - next;
+        state.ResumeTiming();
         window.form().SaveMemoBtnClick();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(quillbox::store::MaxFileBytes));

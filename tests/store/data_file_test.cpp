@@ -122,6 +122,60 @@ TEST(DataFile, LineCutWhenReadIsTrimmedToWholeCharacters)
     EXPECT_EQ(utf8Prefix(read[0], MaxLineBytes), line.substr(0, 254));
 }
 
+TEST(DataFile, Utf8IsRecognisedStrictly)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    } const cases[] = {
+        {"empty", "", true},
+        {"ASCII and controls", "a\tb\x7F", true},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E", true},
+        {"highest character", "\xF4\x8F\xBF\xBF", true},
+        {"lone continuation", "a\x80", false},
+        {"lead without continuation", "caf\xE9", false},
+        {"lead before ASCII", "\xC3\x61", false},
+        {"cut three-byte character", "\xE2\x82", false},
+        {"over-long two bytes", "\xC0\xAF", false},
+        {"over-long three bytes", "\xE0\x80\xAF", false},
+        {"over-long four bytes", "\xF0\x80\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"byte F5", "\xF5\x80\x80\x80", false},
+        {"byte FF", "\xFF", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isUtf8(c.bytes), c.valid) << c.name;
+}
+
+TEST(DataFile, LineTextReadsWhatIsNoUtf8AsWindows1252)
+{
+    const std::string cutAfterAccents = std::string(10, 'a') + "\xC3\xA9" + std::string(241, 'b') + "\xE2\x82";
+    const std::string cutAfterAscii = std::string(254, 'a') + "\xC3";
+    struct Case
+    {
+        const char* name;
+        std::string line;
+        std::string text;
+    } const cases[] = {
+        {"UTF-8 as it is", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"single-byte accent", "caf\xE9", "caf\xC3\xA9"},
+        {"Latin-1 range", "\xA0\xC0\xFF", "\xC2\xA0\xC3\x80\xC3\xBF"},
+        {"euro, quotes and dash", "\x80 \x93x\x94 \x97", "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D \xE2\x80\x94"},
+        {"unassigned bytes", "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+        {"one stray byte makes the whole line single-byte", "\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9"},
+        {"UTF-8 cut when read", cutAfterAccents, cutAfterAccents.substr(0, 253)},
+        {"ASCII ending in a lead byte is single-byte", cutAfterAscii, std::string(254, 'a') + "\xC3\x83"},
+        {"short line ending in a lead byte", "\xC3\xA9\xC3", "\xC3\x83\xC2\xA9\xC3\x83"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lineText(c.line), c.text) << c.name;
+        EXPECT_TRUE(isUtf8(lineText(c.line))) << c.name;
+    }
+}
+
 TEST(DataFile, SaveCheckReportsTheFirstProblem)
 {
     using P = SaveCheck::Problem;

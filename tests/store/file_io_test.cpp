@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,16 +11,42 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "store/data_file.h"
 #include "store/line_cipher.h"
 #include "temp_dir_test.h"
+
+// The modes that files had when they were created, while a test records them. Qt opens files
+// through open64, which this definition stands in for.
+std::optional<std::vector<mode_t>> createdModes;
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) == O_CREAT || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    using Open = int (*)(const char*, int, ...);
+    static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open64"));
+    const int fd = next(path, flags, mode);
+    struct stat st
+    {
+    };
+    if (fd >= 0 && createdModes && mode != 0 && fstat(fd, &st) == 0)
+        createdModes->push_back(st.st_mode & 07777);
+    return fd;
+}
 
 namespace quillbox::store {
 namespace {
@@ -168,6 +196,21 @@ TEST_F(FileIo, NewFileIsPrivateToItsOwner)
     EXPECT_EQ(contentOf("qbxa.dat"), "one\r\n");
 }
 
+TEST_F(FileIo, TemporaryFileIsPrivateFromItsCreation)
+{
+    putFile("qbxa.dat", "old\r\n", 0644);
+    const mode_t previous = umask(0);
+    createdModes.emplace();
+    writeWholeFile("qbxa.dat", "new\r\n");
+    writeWholeFile("qbxb.dat", "new\r\n");
+    const std::vector<mode_t> modes = *createdModes;
+    createdModes.reset();
+    EXPECT_EQ(umask(previous), 0u) << "the umask is given back";
+    EXPECT_EQ(modes, (std::vector<mode_t>{0600, 0600}));
+    EXPECT_EQ(modeOf("qbxa.dat"), 0644u);
+    EXPECT_EQ(modeOf("qbxb.dat"), 0600u);
+}
+
 TEST_F(FileIo, ExistingFileKeepsItsMode)
 {
     for (const mode_t mode : {0600, 0640, 0644, 0664, 0666, 0620}) {
@@ -233,24 +276,101 @@ TEST_F(FileIo, UnreadableFile)
 
 TEST_F(FileIo, FailedWriteKeepsOldFileWhole)
 {
+    // A file size limit makes the write fail part-way for any user, as a full disk would. Pages
+    // smaller than the write buffer fail only when it is flushed, larger ones while writing.
     const std::string old = "old page\r\n"s + std::string(3000, 'o');
-    putFile("qbxa.dat", old, 0640);
-    // A file size limit makes the write fail part-way for any user, as a full disk would.
-    const ChildOutcome outcome = runInChild(
-        [] {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 1000;
-            setrlimit(RLIMIT_FSIZE, &limit);
-            writeWholeFile("qbxa.dat", std::string(20000, 'n'));
-        },
-        false);
-    EXPECT_TRUE(outcome.threw);
-    EXPECT_EQ(outcome.message, "Cannot write file qbxa.dat");
-    EXPECT_EQ(contentOf("qbxa.dat"), old);
-    EXPECT_EQ(modeOf("qbxa.dat"), 0640u);
-    EXPECT_EQ(entries(), std::vector<std::string>{"qbxa.dat"});
+    for (const std::size_t size : {2000u, 9000u, 20000u, 200000u}) {
+        putFile("qbxa.dat", old, 0640);
+        const ChildOutcome outcome = runInChild(
+            [size] {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 1000;
+                setrlimit(RLIMIT_FSIZE, &limit);
+                writeWholeFile("qbxa.dat", std::string(size, 'n'));
+            },
+            false);
+        EXPECT_TRUE(outcome.threw) << size;
+        EXPECT_EQ(outcome.message, "Cannot write file qbxa.dat") << size;
+        EXPECT_EQ(contentOf("qbxa.dat"), old) << size;
+        EXPECT_EQ(modeOf("qbxa.dat"), 0640u) << size;
+        EXPECT_EQ(entries(), std::vector<std::string>{"qbxa.dat"}) << size;
+    }
+}
+
+TEST_F(FileIo, SavingTheBytesTheFileHoldsWritesNothing)
+{
+    putFile("qbxa.dat", "same\r\n", 0444);
+    const auto before = std::filesystem::last_write_time("qbxa.dat");
+    EXPECT_EQ(errorOf([] { writeWholeFile("qbxa.dat", "same\r\n"); }), "no error");
+    EXPECT_EQ(std::filesystem::last_write_time("qbxa.dat"), before);
+    EXPECT_EQ(modeOf("qbxa.dat"), 0444u);
+    // A prefix or a longer text is a change like any other.
+    EXPECT_EQ(errorOf([] { writeWholeFile("qbxa.dat", "same"); }), "Cannot create file qbxa.dat");
+    EXPECT_EQ(errorOf([] { writeWholeFile("qbxa.dat", "same\r\nmore\r\n"); }), "Cannot create file qbxa.dat");
+
+    // A writable file in a read-only directory, for a user whom permissions stop.
+    putFile("qbxb.dat", "", 0666);
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    const ChildOutcome same = runInChild([] { writeWholeFile("qbxb.dat", ""); }, true);
+    const ChildOutcome other = runInChild([] { writeWholeFile("qbxb.dat", "new\r\n"); }, true);
+    if (same.skipped)
+        GTEST_SKIP() << "running as root and cannot drop to an unprivileged user";
+    EXPECT_FALSE(same.threw) << same.message;
+    EXPECT_EQ(other.message, "Cannot create file qbxb.dat");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"qbxa.dat", "qbxb.dat"}));
+}
+
+TEST_F(FileIo, OnlyRegularFilesAreReadOrWritten)
+{
+    ASSERT_EQ(mkfifo("qbxa.dat", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "qbxb.dat"), 0);
+    ASSERT_EQ(symlink("/dev/null", "qbxc.dat"), 0);
+    for (const char* name : {"qbxa.dat", "qbxb.dat", "qbxc.dat"}) {
+        EXPECT_EQ(errorOf([name] { readWholeFile(name); }), "Cannot open file "s + name + ": it is not a regular file");
+        EXPECT_EQ(errorOf([name] { readPlainFile(name, 1 << 20); }),
+                  "Cannot open file "s + name + ": it is not a regular file");
+        EXPECT_EQ(errorOf([name] { writeWholeFile(name, "new\r\n"); }),
+                  "Cannot create file "s + name + ": it is not a regular file");
+    }
+    EXPECT_EQ(std::filesystem::status("qbxa.dat").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::read_symlink("qbxc.dat"), "/dev/null");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"qbxa.dat", "qbxb.dat", "qbxc.dat"}));
+}
+
+TEST_F(FileIo, SharedDirectoryRefusesLinksAndFilesOfOthers)
+{
+    putFile("target", "mine\r\n", 0600);
+    ASSERT_EQ(symlink("target", "qbxa.dat"), 0);
+    // In a directory only we may write to, a link is followed and its target replaced.
+    EXPECT_EQ(readWholeFile("qbxa.dat"), "mine\r\n");
+    writeWholeFile("qbxa.dat", "new\r\n");
+    EXPECT_EQ(contentOf("target"), "new\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink("qbxa.dat"));
+
+    for (const mode_t shared : {01777, 0777, 0775}) {
+        ASSERT_EQ(chmod(dir_.c_str(), shared), 0);
+        const std::string reason = ": it is a symbolic link in a directory that other users can write to";
+        EXPECT_EQ(errorOf([] { readWholeFile("qbxa.dat"); }), "Cannot open file qbxa.dat" + reason)
+            << std::oct << shared;
+        EXPECT_EQ(errorOf([] { writeWholeFile("qbxa.dat", "other\r\n"); }), "Cannot create file qbxa.dat" + reason)
+            << std::oct << shared;
+        EXPECT_EQ(contentOf("target"), "new\r\n");
+        // Our own regular files and new files are used as ever.
+        writeWholeFile("qbxb.dat", "fresh\r\n");
+        EXPECT_EQ(readWholeFile("qbxb.dat"), "fresh\r\n");
+        std::filesystem::remove("qbxb.dat");
+    }
+
+    if (geteuid() != 0)
+        return; // only root can give a file away
+    putFile("qbxc.dat", "planted\r\n", 0666);
+    ASSERT_EQ(chown("qbxc.dat", Nobody, Nobody), 0);
+    const std::string reason = ": it belongs to another user, in a directory that other users can write to";
+    EXPECT_EQ(errorOf([] { readWholeFile("qbxc.dat"); }), "Cannot open file qbxc.dat" + reason);
+    EXPECT_EQ(errorOf([] { writeWholeFile("qbxc.dat", "secret\r\n"); }), "Cannot create file qbxc.dat" + reason);
+    EXPECT_EQ(contentOf("qbxc.dat"), "planted\r\n");
 }
 
 } // namespace

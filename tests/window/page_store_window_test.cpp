@@ -22,13 +22,6 @@ constexpr int Phones = 3;
 class TextPages : public WindowTest
 {
 protected:
-    TForm1& startAndLogOn()
-    {
-        TForm1& w = start();
-        logOn();
-        return w;
-    }
-
     // Types at the end of the memo; a line break is typed as the Return key.
     void typeInto(ui::Memo* memo, const QString& text)
     {
@@ -133,6 +126,9 @@ TEST_F(TextPages, ArrowKeysWrapAndSaveAndLoad)
     clickTab(TForm1::OptionsPage);
     QTest::keyClick(w.TabbedNotebook1, Qt::Key_Right);
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalendarPage);
+    // The Calendar page passes the focus on to its entry; the tabs take arrow keys again once
+    // they have the focus back.
+    w.TabbedNotebook1->setFocus();
     QTest::keyClick(w.TabbedNotebook1, Qt::Key_Left);
     QTest::keyClick(w.TabbedNotebook1, Qt::Key_Left);
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::LastTextPage);
@@ -175,8 +171,12 @@ TEST_F(TextPages, RefusedSavesKeepTheUserOnThePageWithNothingLost)
     const QString tooLong = QString(256, 'x');
     for (const Case& c :
          {Case{{"fine", tooLong},
-               "Cannot save the page Accounts: its line 2 is longer than 255 characters. Break it into shorter "
-               "lines, then save again."},
+               "Cannot save the page Accounts: its line 2 is longer than the 255 bytes a line can hold (accented and "
+               "non-Latin letters take two to four bytes each). Break it into shorter lines, then save again."},
+          // 128 letters of two bytes each: fewer letters than 255, but more bytes.
+          Case{{QString(128, QChar(0x00e9))},
+               "Cannot save the page Accounts: its line 1 is longer than the 255 bytes a line can hold (accented and "
+               "non-Latin letters take two to four bytes each). Break it into shorter lines, then save again."},
           Case{{QString(QChar(0x08))},
                "Cannot save the page Accounts: its line 1 holds a control character that cannot be stored. Remove "
                "it, then save again."},

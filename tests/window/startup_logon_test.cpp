@@ -39,15 +39,12 @@ TEST_F(StartUp, ShowsTheLogonPanelAloneWithTheCaretInThePasswordBox)
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
-TEST_F(StartUp, ParksSixControlsOutOfSight)
+TEST_F(StartUp, ParksSixControlsByHidingThem)
 {
     TForm1& w = start();
     for (QWidget* parked : std::initializer_list<QWidget*>{w.TempMemo, w.TabsMemo, w.SecretMemo, w.PasswordEdit,
                                                            w.SaveButton, w.CancelButton})
-        EXPECT_EQ(parked->y(), TForm1::ParkedTop) << parked->objectName().toStdString();
-    EXPECT_FALSE(w.TabsMemo->isHidden()) << "TabsMemo is visible, only out of the client area";
-    EXPECT_TRUE(w.TempMemo->isHidden());
-    EXPECT_TRUE(w.SecretMemo->isHidden());
+        EXPECT_TRUE(parked->isHidden()) << parked->objectName().toStdString();
 }
 
 TEST_F(StartUp, GivesControlsTheirNamesCaptionsAndHints)

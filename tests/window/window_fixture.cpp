@@ -8,6 +8,13 @@
 #include <QApplication>
 #include <QFile>
 
+QByteArray dataFile(const std::vector<std::string>& plain)
+{
+    std::vector<std::string> lines = plain;
+    quillbox::store::encrypt(lines, quillbox::store::Encipher);
+    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
+}
+
 void WindowTest::logOn(const QString& password)
 {
     form->Edit1->setText(password);
@@ -38,11 +45,4 @@ void WindowTest::writeFile(const QString& name, const QByteArray& bytes) const
     QFile file(path(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray WindowTest::dataFile(const std::vector<std::string>& plain)
-{
-    std::vector<std::string> lines = plain;
-    quillbox::store::encrypt(lines, quillbox::store::Encipher);
-    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
 }

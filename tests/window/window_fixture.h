@@ -19,6 +19,9 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+// The bytes of a data file holding these plain lines, enciphered.
+QByteArray dataFile(const std::vector<std::string>& plain);
+
 // Stands in for every box and the help viewer, and records what they were asked to show.
 class RecordingDialogs : public ui::Dialogs
 {
@@ -81,13 +84,18 @@ protected:
     }
 
     void logOn(const QString& password = QStringLiteral("marmalade"));
+    // Starts the window and logs on with the default password.
+    TForm1& startAndLogOn()
+    {
+        start();
+        logOn();
+        return *form;
+    }
     // Clicks the tab of a page, as the user does.
     void clickTab(int page);
     // Presses F1 where the focus is and returns the topic opened, or 0.
     int pressF1();
     QByteArray fileBytes(const QString& name) const;
-    // The bytes of a data file holding these lines of text.
-    static QByteArray dataFile(const std::vector<std::string>& plain);
     void writeFile(const QString& name, const QByteArray& bytes) const;
 
     QString path(const QString& name) const { return directory_.filePath(name); }

@@ -1,0 +1,276 @@
+// The calendar page on the real window: month and year stepping, the MM-YYYY entry, the month
+// label, the clock, the grid's layout, and keys that stay in the page's controls.
+#include "ui/button.h"
+#include "ui/calendar_grid.h"
+#include "ui/edit.h"
+#include "ui/notebook.h"
+#include "ui/regional_settings.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+const QString DateFormatMessage = "Invalid date format.\nuse MM-YYYY format.";
+const QString DateEncodeError = "Invalid argument to date encode.";
+
+class CalendarPage : public WindowTest
+{
+protected:
+    // The grid's date after a click on a button, starting from a date.
+    QDate step(const QDate& from, ui::Button* button)
+    {
+        form->Calendar1->setSelectedDate(from);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return form->Calendar1->selectedDate();
+    }
+
+    // The grid's date after an entry typed and Enter, starting from a date.
+    QDate enter(const QDate& from, const QString& entry)
+    {
+        form->Calendar1->setSelectedDate(from);
+        form->CalendarEdit->clear();
+        QTest::keyClicks(form->CalendarEdit, entry);
+        QTest::keyClick(form->CalendarEdit, Qt::Key_Return);
+        return form->Calendar1->selectedDate();
+    }
+
+    QString labelOf(const QDate& date) const
+    {
+        return form->MonthNames->at(date.month() - 1) + ' ' + QString::number(date.year());
+    }
+
+    // The window after a logon, its grid on 15 March 1997, a month that begins on a Saturday and
+    // ends in the sixth week row, on Monday 31. Returns the grid's table of cells.
+    QTableView* showMarch1997()
+    {
+        start();
+        logOn();
+        form->Calendar1->setSelectedDate(QDate(1997, 3, 15));
+        return form->Calendar1->findChild<QTableView*>("qt_calendar_calendarview");
+    }
+};
+
+TEST_F(CalendarPage, MonthStepsLandOnTheDaysOfTheTable)
+{
+    TForm1& w = start();
+    logOn();
+    const struct
+    {
+        QDate start, forward, back;
+    } rows[] = {
+        {{1997, 1, 29}, {1997, 2, 28}, {1996, 12, 29}},
+        {{1997, 1, 30}, {1997, 2, 28}, {1996, 12, 30}},
+        {{1997, 1, 31}, {1997, 2, 27}, {1996, 12, 30}},
+        {{1997, 3, 29}, {1997, 4, 29}, {1997, 2, 28}},
+        {{1997, 3, 30}, {1997, 4, 30}, {1997, 2, 28}},
+        {{1997, 3, 31}, {1997, 4, 30}, {1997, 2, 27}},
+        {{1997, 5, 31}, {1997, 6, 30}, {1997, 4, 30}},
+        {{1997, 10, 31}, {1997, 11, 30}, {1997, 9, 30}},
+        {{1997, 7, 31}, {1997, 8, 31}, {1997, 6, 30}},
+        {{1997, 8, 31}, {1997, 9, 30}, {1997, 7, 31}},
+        {{1997, 12, 31}, {1998, 1, 30}, {1997, 11, 30}},
+        {{1996, 2, 29}, {1996, 3, 29}, {1996, 1, 29}},
+        // February 28 is the landing day in leap years too.
+        {{1996, 1, 30}, {1996, 2, 28}, {1995, 12, 30}},
+        {{1996, 3, 30}, {1996, 4, 30}, {1996, 2, 28}},
+        {{1997, 6, 15}, {1997, 7, 15}, {1997, 5, 15}},
+    };
+    for (const auto& row : rows) {
+        const std::string start = row.start.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(step(row.start, w.Button26), row.forward) << start;
+        EXPECT_EQ(w.Label5->text(), labelOf(row.forward)) << start;
+        EXPECT_EQ(step(row.start, w.Button25), row.back) << start;
+        EXPECT_EQ(w.Label5->text(), labelOf(row.back)) << start;
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(CalendarPage, YearStepsKeepDayAndMonthAndRefuseDatesThatDoNotExist)
+{
+    TForm1& w = start();
+    logOn();
+    const struct
+    {
+        const char* name;
+        QDate start;
+        ui::Button* TForm1::*button;
+        QDate after;
+        bool refused;
+    } rows[] = {
+        {"forward", {1997, 3, 15}, &TForm1::Button23, {1998, 3, 15}, false},
+        {"back", {1997, 3, 15}, &TForm1::Button21, {1996, 3, 15}, false},
+        {"forward from 29 February", {1996, 2, 29}, &TForm1::Button23, {1996, 2, 29}, true},
+        {"back from 29 February", {1996, 2, 29}, &TForm1::Button21, {1996, 2, 29}, true},
+        {"forward from 9999", {9999, 6, 10}, &TForm1::Button23, {9999, 6, 10}, true},
+        {"back from year 1 asks for year 0, which is ignored", {1, 6, 10}, &TForm1::Button21, {1, 6, 10}, false},
+    };
+    for (const auto& row : rows) {
+        dialogs.errors.clear();
+        EXPECT_EQ(step(row.start, w.*row.button), row.after) << row.name;
+        EXPECT_EQ(w.Label5->text(), labelOf(row.after)) << row.name;
+        EXPECT_EQ(dialogs.errors, row.refused ? std::vector<QString>{DateEncodeError} : std::vector<QString>{})
+            << row.name;
+    }
+}
+
+TEST_F(CalendarPage, EntrySetsMonthAndYearOrSaysWhatIsWrong)
+{
+    TForm1& w = start();
+    logOn();
+    const QDate ides(1997, 3, 15);
+    const struct
+    {
+        const char* entry;
+        QDate start, after;
+        bool formatMessage;
+        QString error;
+    } rows[] = {
+        {"05-1998", ides, {1998, 5, 15}, false, {}},
+        {"03/1999", ides, {1999, 3, 15}, false, {}}, // the character between is never looked at
+        {" 7-2001", ides, {2001, 7, 15}, false, {}},
+        {"13-1998", ides, {1998, 3, 15}, true, {}}, // the year is still set
+        {"00-1998", ides, {1998, 3, 15}, true, {}},
+        {"3-1998", ides, ides, true, {}},
+        {"", ides, ides, true, {}},
+        {"12-0000", ides, {1997, 12, 15}, false, {}}, // year 0 is ignored
+        {"04-1997", {1997, 1, 31}, {1997, 1, 31}, false, DateEncodeError},
+        {"ab-1998", ides, ides, false, "'ab' is not a valid integer value."},
+        {"05-19x8", ides, {1997, 5, 15}, false, "'19x8' is not a valid integer value."}, // the month stays set
+    };
+    for (const auto& row : rows) {
+        dialogs.messages.clear();
+        dialogs.errors.clear();
+        EXPECT_EQ(enter(row.start, row.entry), row.after) << row.entry;
+        EXPECT_EQ(w.Label5->text(), labelOf(row.after)) << row.entry;
+        EXPECT_EQ(dialogs.messages,
+                  row.formatMessage ? std::vector<QString>{DateFormatMessage} : std::vector<QString>{})
+            << row.entry;
+        EXPECT_EQ(dialogs.errors, row.error.isEmpty() ? std::vector<QString>{} : std::vector<QString>{row.error})
+            << row.entry;
+        EXPECT_EQ(w.CalendarEdit->text(), row.entry) << "the page never clears the entry";
+    }
+}
+
+TEST_F(CalendarPage, EntryHoldsSevenBytes)
+{
+    TForm1& w = start();
+    logOn();
+    QTest::keyClicks(w.CalendarEdit, "12-19987");
+    EXPECT_EQ(w.CalendarEdit->text(), "12-1998");
+    w.CalendarEdit->clear();
+    QTest::keyClicks(w.CalendarEdit, "12-19");
+    for (int i = 0; i < 2; ++i)
+        QTest::sendKeyEvent(QTest::Click, w.CalendarEdit, Qt::Key_Eacute, QString("é"), Qt::NoModifier);
+    EXPECT_EQ(w.CalendarEdit->text(), "12-19é") << "a two-byte character counts two";
+}
+
+TEST_F(CalendarPage, ClockShowsTheLongTimeFormatOfTheRegionalSettings)
+{
+    TForm1& w = start();
+    logOn();
+    const struct
+    {
+        QLocale region;
+        QTime time;
+        const char* shown;
+    } rows[] = {
+        {QLocale::c(), {15, 4, 5}, "3:04:05 pm"},
+        {QLocale::c(), {9, 5, 0}, "9:05:00 am"},
+        {QLocale::c(), {0, 0, 7}, "12:00:07 am"},
+        {QLocale(QLocale::German, QLocale::Germany), {15, 4, 5}, "15:04:05"},
+        {QLocale(QLocale::German, QLocale::Germany), {9, 5, 0}, "09:05:00"},
+    };
+    for (const auto& row : rows) {
+        const ui::ScopedRegionalSettings region(row.region);
+        const ui::ScopedClock clock(QDateTime(QDate(1997, 3, 15), row.time));
+        w.Timer1Timer();
+        EXPECT_EQ(w.Label8->text(), row.shown) << row.region.name().toStdString();
+    }
+}
+
+TEST_F(CalendarPage, ClockTicksEverySecond)
+{
+    TForm1& w = start();
+    logOn();
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.Timer1->interval(), 1000);
+    const ui::ScopedClock clock(QDateTime(QDate(1997, 3, 15), QTime(23, 59, 58)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.Label8->text(), QString("11:59:58 pm"), 3000);
+}
+
+TEST_F(CalendarPage, GridShowsAWholeMonthOfSixWeeksInsideThePage)
+{
+    QTableView* view = showMarch1997();
+    ASSERT_NE(view, nullptr);
+    TForm1& w = *form;
+    QWidget* page = w.TabbedNotebook1->page(TForm1::CalendarPage);
+    const QRect pageInWindow(page->mapTo(&w, QPoint()), page->size());
+    ASSERT_TRUE(w.rect().contains(pageInWindow));
+    ASSERT_EQ(view->model()->rowCount(), 7);
+    const QStringList dayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    for (int column = 0; column < 7; ++column) {
+        EXPECT_EQ(view->model()->index(0, column).data().toString(), dayNames[column]);
+        for (int row : {0, 6}) {
+            const QRect cell = view->visualRect(view->model()->index(row, column));
+            EXPECT_TRUE(view->viewport()->rect().contains(cell)) << row << "," << column;
+            EXPECT_TRUE(page->rect().contains(QRect(view->viewport()->mapTo(page, cell.topLeft()), cell.size())))
+                << row << "," << column;
+        }
+    }
+    EXPECT_EQ(view->model()->index(6, 1).data().toString(), "31");
+    for (QWidget* beside : std::initializer_list<QWidget*>{w.Label9, w.Button25, w.Label14, w.CalendarEdit})
+        EXPECT_LT(w.Calendar1->geometry().right(), beside->x()) << beside->objectName().toStdString();
+}
+
+TEST_F(CalendarPage, ClickingADaySetsItAndTheLabelFollowsTheMonth)
+{
+    QTableView* view = showMarch1997();
+    ASSERT_NE(view, nullptr);
+    TForm1& w = *form;
+    // Row 4, Thursday: 20 March; row 6, Tuesday: 1 April, shown after the month's last days.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(4, 4)).center());
+    EXPECT_EQ(w.Calendar1->selectedDate(), QDate(1997, 3, 20));
+    EXPECT_EQ(w.Label5->text(), "March 1997");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(6, 2)).center());
+    EXPECT_EQ(w.Calendar1->selectedDate(), QDate(1997, 4, 1));
+    EXPECT_EQ(w.Label5->text(), "April 1997");
+}
+
+TEST_F(CalendarPage, ArrowKeysStayInTheEntryAndMoveTheGridsDay)
+{
+    TForm1& w = start();
+    logOn();
+    ASSERT_EQ(QApplication::focusWidget(), w.CalendarEdit);
+    QTest::keyClicks(w.CalendarEdit, "03-1997");
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+        QTest::keyClick(w.CalendarEdit, key);
+        EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalendarPage) << key;
+        EXPECT_EQ(QApplication::focusWidget(), w.CalendarEdit) << key;
+    }
+    EXPECT_EQ(w.CalendarEdit->text(), "03-1997");
+
+    w.Calendar1->setSelectedDate(QDate(1997, 3, 31));
+    w.Calendar1->setFocus();
+    QWidget* grid = QApplication::focusWidget();
+    ASSERT_TRUE(w.Calendar1->isAncestorOf(grid));
+    const struct
+    {
+        Qt::Key key;
+        QDate after;
+    } rows[] = {{Qt::Key_Right, {1997, 4, 1}},
+                {Qt::Key_Up, {1997, 3, 25}},
+                {Qt::Key_Down, {1997, 4, 1}},
+                {Qt::Key_Left, {1997, 3, 31}}};
+    for (const auto& row : rows) {
+        QTest::keyClick(grid, row.key);
+        EXPECT_EQ(w.Calendar1->selectedDate(), row.after) << row.key;
+        EXPECT_EQ(w.Label5->text(), labelOf(row.after)) << row.key;
+        EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalendarPage) << row.key;
+    }
+}
+
+} // namespace

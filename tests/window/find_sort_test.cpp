@@ -1,0 +1,218 @@
+// Find and Sort on the text pages, on the real main window.
+#include "ui/button.h"
+#include "ui/find_dialog.h"
+#include "ui/memo.h"
+#include "ui/notebook.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+
+constexpr int Accounts = 2;
+constexpr int Phones = 3;
+constexpr int Dates = 6;
+
+class FindSort : public WindowTest
+{
+protected:
+    // Presses Find Next in the find dialog with this search text.
+    void findNext(const QString& text)
+    {
+        form->FindDialog1->setFindText(text);
+        for (QPushButton* button : form->FindDialog1->findChildren<QPushButton*>())
+            if (button->text() == "&Find Next")
+                return button->click();
+        FAIL() << "no Find Next button";
+    }
+
+    static QString selectedText(const ui::Memo* memo)
+    {
+        return memo->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
+    }
+};
+
+TEST_F(FindSort, FindSelectsTheFirstMatchAndOneCharacterMore)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    w.AccountsMemo->setLines({"alpha", "", "go beta", "end"});
+    w.FindButton->click();
+    EXPECT_TRUE(w.FindDialog1->isVisible());
+    EXPECT_EQ(w.FindPage, Accounts);
+
+    struct Case
+    {
+        const char* text;
+        int start, length;
+        const char* selected;
+    };
+    // Every search starts again at the first line, so a second press gives the same selection.
+    // A selection that takes the first character of a line break takes the whole break, which
+    // counts as two characters.
+    for (const Case& c : {Case{"beta", 12, 6, "beta\n"}, Case{"a", 0, 2, "al"}, Case{"a", 0, 2, "al"},
+                          Case{"go", 9, 3, "go "}, Case{"end", 18, 5, "end\n"}}) {
+        w.AccountsMemo->setSelStart(3);
+        findNext(c.text);
+        EXPECT_EQ(w.AccountsMemo->selStart(), c.start) << c.text;
+        EXPECT_EQ(w.AccountsMemo->selLength(), c.length) << c.text;
+        EXPECT_EQ(selectedText(w.AccountsMemo), c.selected) << c.text;
+        EXPECT_EQ(w.focusWidget(), w.AccountsMemo) << "the memo has the window's focus";
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(w.FindDialog1->findText(), "end") << "the find text stays in the dialog";
+
+    // Upper and lower case differ; an empty search text is never found. The message comes once.
+    for (const char* missing : {"Beta", "", "alpha beta"}) {
+        dialogs.messages.clear();
+        findNext(missing);
+        EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << missing;
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(FindSort, FindCountsCharactersAndSearchesWholeLines)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    const QString longLine = QString(300, 'x') + "needle";
+    w.AccountsMemo->setLines({"Café crème", "un thé noir", longLine, "après"});
+    w.FindButton->click();
+
+    findNext("thé");
+    EXPECT_EQ(w.AccountsMemo->selStart(), 10 + 2 + 3);
+    EXPECT_EQ(selectedText(w.AccountsMemo), "thé ");
+
+    findNext("needle");
+    EXPECT_EQ(w.AccountsMemo->selStart(), 10 + 2 + 11 + 2 + 300) << "a line past 255 characters is searched whole";
+    EXPECT_EQ(selectedText(w.AccountsMemo), "needle\n");
+
+    findNext("après");
+    EXPECT_EQ(selectedText(w.AccountsMemo), "après\n");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(FindSort, FindOnAnEmptyPageDoesNothing)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Phones);
+    w.Button9->click();
+    findNext("anything");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(w.PhonesMemo->selLength(), 0);
+}
+
+TEST_F(FindSort, FindSearchesThePageWhoseFindButtonWasPressed)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Phones);
+    w.PhonesMemo->setLines({"mum 555 0101"});
+    w.Button9->click();
+    clickTab(Dates);
+    w.DatesMemo->setLines({"dad's birthday"});
+    EXPECT_EQ(w.FindPage, Phones);
+
+    findNext("dad");
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << "page 3 is searched, not page 6";
+    findNext("mum");
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot focus a disabled or invisible window."});
+    EXPECT_EQ(w.PhonesMemo->selLength(), 0) << "nothing is selected";
+    EXPECT_EQ(w.DatesMemo->selLength(), 0);
+}
+
+TEST_F(FindSort, FindTextKeepsAtMost255BytesWithoutSplittingACharacter)
+{
+    ui::FindDialog dialog;
+    dialog.setFindText(QString(200, QChar(0x00e9)));
+    EXPECT_EQ(dialog.findText(), QString(127, QChar(0x00e9)));
+
+    // Typing into a full text is refused where it is typed; what follows the cursor stays.
+    dialog.setFindText(QString(254, 'a') + "z");
+    auto* edit = dialog.findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    edit->setCursorPosition(10);
+    QTest::keyClicks(edit, "b");
+    EXPECT_EQ(dialog.findText(), QString(254, 'a') + "z");
+    edit->setCursorPosition(254);
+    edit->del();
+    edit->insert(QString(QChar(0x00e9)));
+    EXPECT_EQ(dialog.findText(), QString(254, 'a')) << "a character of two bytes does not fit into one";
+    QTest::keyClicks(edit, "q");
+    EXPECT_EQ(dialog.findText(), QString(254, 'a') + "q");
+}
+
+TEST_F(FindSort, SortPutsLinesInAlphabeticalOrderWithoutRegardToCase)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    struct Case
+    {
+        const char* name;
+        QStringList lines, sorted;
+    };
+    const QString longLine = "m" + QString(300, 'x');
+    for (const Case& c : {
+             Case{"example", {"pear", "Apple", "banana"}, {"Apple", "banana", "pear"}},
+             Case{"duplicates", {"b", "a", "b", "a"}, {"a", "a", "b", "b"}},
+             Case{"empty lines first", {"x", "", "a", ""}, {"", "", "a", "x"}},
+             Case{"equal but for case keep their order",
+                  {"apple", "Zoo", "Apple", "APPLE"},
+                  {"apple", "Apple", "APPLE", "Zoo"}},
+             Case{"whole lines however long", {"z", longLine, "a"}, {"a", longLine, "z"}},
+         }) {
+        w.AccountsMemo->setLines(c.lines);
+        w.AccountsMemo->setChanged(false);
+        w.SortBtn->click();
+        EXPECT_EQ(w.AccountsMemo->lines(), c.sorted) << c.name;
+        EXPECT_TRUE(w.AccountsMemo->toPlainText().endsWith('\n')) << c.name;
+        EXPECT_TRUE(w.AccountsMemo->changed()) << c.name;
+        const QString once = w.AccountsMemo->toPlainText();
+        w.SortBtn->click();
+        EXPECT_EQ(w.AccountsMemo->toPlainText(), once) << c.name << ": a second sort changes nothing";
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(FindSort, SortFollowsTheCollationOfTheUsersLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    w.AccountsMemo->setLines({"Zebra", "Öl", "Bach", "Äpfel", "oben"});
+    w.SortBtn->click();
+    QLocale::setDefault(before);
+    EXPECT_EQ(w.AccountsMemo->lines(), (QStringList{"Äpfel", "Bach", "oben", "Öl", "Zebra"}));
+}
+
+TEST_F(FindSort, SortedPageIsWrittenOnLeavingAndReadBackSorted)
+{
+    writeFile("qbxb.dat", dataFile({"pear", "Apple", "banana"}));
+    TForm1& w = startAndLogOn();
+    clickTab(Phones);
+    w.Button32->click();
+    clickTab(Accounts);
+    EXPECT_EQ(fileBytes("qbxb.dat"), dataFile({"Apple", "banana", "pear"}));
+    clickTab(Phones);
+    EXPECT_EQ(w.PhonesMemo->lines(), (QStringList{"Apple", "banana", "pear"}));
+}
+
+TEST_F(FindSort, SortingAnEmptiedPageStillSavesItAsEmptied)
+{
+    writeFile("qbxb.dat", dataFile({"old"}));
+    TForm1& w = startAndLogOn();
+    clickTab(Phones);
+    w.PhonesMemo->setChanged(false);
+    w.PhonesMemo->selectAll();
+    QTest::keyClick(w.PhonesMemo, Qt::Key_Delete);
+    w.Button32->click();
+    EXPECT_TRUE(w.PhonesMemo->changed());
+    clickTab(Accounts);
+    EXPECT_TRUE(fileBytes("qbxb.dat").isEmpty()) << "the deleted text stays deleted";
+}
+
+} // namespace

@@ -1,0 +1,403 @@
+// The Options page: new password, tab names and font, each written to its settings file; and the
+// parked controls that the keyboard must never reach.
+#include "ui/button.h"
+#include "ui/edit.h"
+#include "ui/memo.h"
+#include "ui/notebook.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+
+namespace {
+
+const QString GeneralDirections = "Click on the button for the option you want to change.";
+const QString LengthMessage = "Password must be at least 3 characters long and no more than 10 characters";
+const QString NextStartMessage = "New password will go into effect the next time you start Quillbox.";
+const QStringList DefaultCaptions{"Accounts", "Phone #s", "Passwords", "Address", "Dates",
+                                  "To Do",    "Email",    "Notes",     "Misc."};
+const std::vector<std::string> DefaultSettings{"marmalade", "", "Times New Roman", "10"};
+
+class OptionsPage : public WindowTest
+{
+protected:
+    TForm1& startOnOptions()
+    {
+        TForm1& w = startAndLogOn();
+        clickTab(TForm1::OptionsPage);
+        return w;
+    }
+
+    void restartOnOptions()
+    {
+        form.reset();
+        startOnOptions();
+    }
+
+    QStringList captions() const
+    {
+        QStringList result;
+        for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
+            result.append(form->TabbedNotebook1->pageCaption(page));
+        return result;
+    }
+
+    // Saves a new password as the user does and says whether the mode closed.
+    bool saveNewPassword(const QString& password)
+    {
+        form->NewPasswordButton->click();
+        form->PasswordEdit->setText(password);
+        form->SaveButton->click();
+        return form->OptionMode == 1 && !form->PasswordEdit->isVisible();
+    }
+
+    void saveTabNames(const QStringList& names)
+    {
+        form->RenameTabsButton->click();
+        form->TabsMemo->setLines(names);
+        form->SaveButton->click();
+    }
+
+    void expectGeneralDirections() const
+    {
+        const TForm1& w = *form;
+        EXPECT_EQ(w.Label1->text(), GeneralDirections);
+        EXPECT_EQ(w.Label1->geometry(), QRect(24, 24, 121, 65));
+        for (QWidget* shown :
+             std::initializer_list<QWidget*>{w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton, w.Label1})
+            EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+        for (QWidget* parked :
+             std::initializer_list<QWidget*>{w.PasswordEdit, w.TabsMemo, w.SaveButton, w.CancelButton})
+            EXPECT_TRUE(parked->isHidden()) << parked->objectName().toStdString();
+        EXPECT_TRUE(w.ReturnButton->isEnabled());
+    }
+};
+
+TEST_F(OptionsPage, EachModeHasItsLayoutAndReturnIsDisabledWhileItIsOpen)
+{
+    TForm1& w = startOnOptions();
+    expectGeneralDirections();
+
+    struct Mode
+    {
+        ui::Button* opener;
+        short mode;
+        QWidget* editor;
+        QRect label;
+        QString directions;
+        QPoint editorAt, saveAt, cancelAt;
+    };
+    for (const Mode& m : {
+             Mode{w.NewPasswordButton,
+                  1,
+                  w.PasswordEdit,
+                  QRect(179, 34, 90, 65),
+                  "Type in your new password, then click the Save button.",
+                  {24, 44},
+                  {24, 80},
+                  {104, 80}},
+             Mode{w.RenameTabsButton,
+                  2,
+                  w.TabsMemo,
+                  QRect(145, 24, 120, 55),
+                  "Edit the tabs you want to change, then click the Save button.",
+                  {10, 100},
+                  {160, 80},
+                  {208, 80}},
+         }) {
+        m.opener->click();
+        EXPECT_EQ(w.OptionMode, m.mode);
+        EXPECT_EQ(w.Label1->text(), m.directions);
+        EXPECT_EQ(w.Label1->geometry(), m.label);
+        for (QWidget* hidden :
+             std::initializer_list<QWidget*>{w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton})
+            EXPECT_TRUE(hidden->isHidden());
+        EXPECT_TRUE(m.editor->isVisible());
+        EXPECT_EQ(m.editor->pos(), m.editorAt);
+        EXPECT_EQ(QApplication::focusWidget(), m.editor);
+        EXPECT_EQ(w.SaveButton->pos(), m.saveAt);
+        EXPECT_EQ(w.CancelButton->pos(), m.cancelAt);
+        EXPECT_TRUE(w.SaveButton->isVisible() && w.CancelButton->isVisible());
+        EXPECT_FALSE(w.ReturnButton->isEnabled());
+
+        // Selecting the page again shows the general directions; the mode stays open.
+        clickTab(TForm1::OptionsPage);
+        EXPECT_EQ(w.Label1->text(), GeneralDirections);
+        EXPECT_TRUE(m.editor->isVisible());
+        EXPECT_FALSE(w.ReturnButton->isEnabled());
+
+        w.CancelButton->click();
+        expectGeneralDirections();
+        EXPECT_EQ(w.OptionMode, m.mode) << "Cancel leaves the mode's number as it was";
+        EXPECT_EQ(QApplication::focusWidget(), m.opener) << "the focus goes back to the option's button";
+    }
+    EXPECT_EQ(w.PasswordEdit->echoMode(), QLineEdit::Password) << "the new password is masked";
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(OptionsPage, PasswordLengthCountsBytesOfUtf8)
+{
+    struct Case
+    {
+        QString password;
+        bool accepted;
+    };
+    const QString e = QString(QChar(0x00e9));
+    for (const Case& c : {Case{"ab", false}, Case{"abc", true}, Case{"abcdefghij", true}, Case{"abcdefghijk", false},
+                          Case{e.repeated(5), true}, Case{e.repeated(6), false}}) {
+        startOnOptions();
+        dialogs.messages.clear();
+        const QByteArray before = fileBytes("qbxh.dat");
+        const bool closed = saveNewPassword(c.password);
+        if (!c.accepted) {
+            EXPECT_EQ(dialogs.messages, std::vector<QString>{LengthMessage}) << c.password.toStdString();
+            EXPECT_FALSE(closed) << c.password.toStdString();
+            EXPECT_TRUE(form->PasswordEdit->isVisible()) << "the mode stays open for another try";
+            EXPECT_EQ(form->PasswordEdit->text(), c.password);
+            EXPECT_FALSE(form->ReturnButton->isEnabled());
+            EXPECT_EQ(fileBytes("qbxh.dat"), before);
+            form.reset();
+            continue;
+        }
+        EXPECT_EQ(dialogs.messages, std::vector<QString>{NextStartMessage}) << c.password.toStdString();
+        EXPECT_TRUE(closed) << c.password.toStdString();
+        expectGeneralDirections();
+        std::vector<std::string> stored = DefaultSettings;
+        stored[0] = c.password.toStdString();
+        EXPECT_EQ(fileBytes("qbxh.dat"), dataFile(stored)) << c.password.toStdString();
+
+        // The next start admits the new password, whole.
+        form.reset();
+        start();
+        logOn(c.password);
+        EXPECT_TRUE(form->TabbedNotebook1->isVisible()) << c.password.toStdString();
+        form.reset();
+        QFile::remove(path("qbxh.dat"));
+    }
+}
+
+TEST_F(OptionsPage, NewPasswordTakesEffectAtTheNextStart)
+{
+    TForm1& w = startOnOptions();
+    ASSERT_TRUE(saveNewPassword("parsnip"));
+    w.ReturnButton->click();
+    logOn("parsnip");
+    EXPECT_FALSE(w.TabbedNotebook1->isEnabled()) << "the new password does not work in this run";
+    EXPECT_EQ(dialogs.messages.back(), "Invalid Password");
+    logOn("marmalade");
+    EXPECT_TRUE(w.TabbedNotebook1->isEnabled()) << "the old one still does";
+    EXPECT_FALSE(w.Panel1->isVisible());
+
+    form.reset();
+    TForm1& next = start();
+    logOn("marmalade");
+    EXPECT_TRUE(next.Panel1->isVisible()) << "after a restart the old password is refused";
+    logOn("parsnip");
+    EXPECT_FALSE(next.Panel1->isVisible());
+}
+
+TEST_F(OptionsPage, CancelKeepsTheTypedPasswordAndWritesNothing)
+{
+    TForm1& w = startOnOptions();
+    const QByteArray before = fileBytes("qbxh.dat");
+    w.NewPasswordButton->click();
+    QTest::keyClicks(w.PasswordEdit, "half");
+    w.CancelButton->click();
+    w.NewPasswordButton->click();
+    EXPECT_EQ(w.PasswordEdit->text(), "half");
+    EXPECT_EQ(fileBytes("qbxh.dat"), before);
+}
+
+TEST_F(OptionsPage, SavedTabNamesNameThePagesAndTheFileKeepsEveryLine)
+{
+    TForm1& w = startOnOptions();
+    w.RenameTabsButton->click();
+    EXPECT_EQ(w.TabsMemo->lines(), DefaultCaptions) << "the editor starts from the file";
+    QTest::keyClick(w.TabsMemo, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w.TabsMemo) << "Tab leaves the list of names";
+    EXPECT_EQ(w.TabsMemo->lines(), DefaultCaptions);
+
+    saveTabNames({"One", "Two", "Three"});
+    expectGeneralDirections();
+    EXPECT_EQ(captions(), (QStringList{"One", "Two", "Three", "", "", "", "", "", ""}));
+    EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"One", "Two", "Three"}));
+
+    const QStringList eleven{"A", "B", "C", "D", "E", "F", "G", "H", "I", "spare", ""};
+    saveTabNames(eleven);
+    EXPECT_EQ(captions(), eleven.mid(0, 9));
+    EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"A", "B", "C", "D", "E", "F", "G", "H", "I", "spare", ""}));
+    w.RenameTabsButton->click();
+    EXPECT_EQ(w.TabsMemo->lines(), eleven) << "the editor shows every line of the file";
+
+    // An edit that was cancelled is gone at the next visit.
+    w.TabsMemo->setLines({"unsaved"});
+    w.CancelButton->click();
+    EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"A", "B", "C", "D", "E", "F", "G", "H", "I", "spare", ""}));
+    w.RenameTabsButton->click();
+    EXPECT_EQ(w.TabsMemo->lines(), eleven);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(OptionsPage, TabNamesAreTextThatReadsBackAsWritten)
+{
+    startOnOptions();
+    const QStringList names{"Büro", "日本", "Ñandú €"};
+    saveTabNames(names);
+    EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"Büro", "日本", "Ñandú €"})) << "stored as UTF-8";
+    restartOnOptions();
+    EXPECT_EQ(captions().mid(0, 3), names);
+    form->RenameTabsButton->click();
+    EXPECT_EQ(form->TabsMemo->lines(), names);
+}
+
+TEST_F(OptionsPage, TabNamesThatWouldNotReadBackAreRefusedBeforeAnythingIsWritten)
+{
+    TForm1& w = startOnOptions();
+    const QByteArray before = fileBytes("qbxg.dat");
+    struct Case
+    {
+        QStringList names;
+        QString error;
+    };
+    for (const Case& c : {
+             Case{{"fine", QString(128, QChar(0x00e9))},
+                  "Cannot save the tab names: the name on line 2 is longer than 255 characters. Shorten it, then "
+                  "save again."},
+             Case{{QString(QChar(0x05)) + "bell"},
+                  "Cannot save the tab names: the name on line 1 holds a control character that cannot be stored. "
+                  "Remove it, then save again."},
+         }) {
+        dialogs.errors.clear();
+        w.RenameTabsButton->click();
+        w.TabsMemo->setLines(c.names);
+        w.SaveButton->click();
+        EXPECT_EQ(dialogs.errors, std::vector<QString>{c.error});
+        EXPECT_EQ(fileBytes("qbxg.dat"), before);
+        EXPECT_EQ(captions(), DefaultCaptions);
+        EXPECT_TRUE(w.TabsMemo->isVisible()) << "the names stay in the editor to be mended";
+        EXPECT_EQ(w.TabsMemo->lines(), c.names);
+        w.CancelButton->click();
+    }
+}
+
+TEST_F(OptionsPage, RenameTabsAfterTheFileHasGoneStartsFromTheCaptionsOnShow)
+{
+    writeFile("qbxa.dat", dataFile({"account 1", "account 2"}));
+    TForm1& w = startOnOptions();
+    saveTabNames({"Bank", "Phones"});
+    QFile::remove(path("qbxg.dat"));
+    clickTab(TForm1::FirstTextPage); // fills the scratch list with the page's lines
+    clickTab(TForm1::OptionsPage);
+    w.RenameTabsButton->click();
+    EXPECT_EQ(w.TabsMemo->lines(), (QStringList{"Bank", "Phones", "", "", "", "", "", "", ""}));
+    w.SaveButton->click();
+    EXPECT_EQ(captions(), (QStringList{"Bank", "Phones", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"Bank", "Phones", "", "", "", "", "", "", ""}));
+}
+
+TEST_F(OptionsPage, ChangeFontShowsTheWholeFontAtOnceAndStoresFaceAndSize)
+{
+    writeFile("qbxh.dat", dataFile({"marmalade", "reserved", "Times New Roman", "10", "extra"}));
+    TForm1& w = startOnOptions();
+    QFont chosen("Courier", 14);
+    chosen.setBold(true);
+    chosen.setUnderline(true);
+    dialogs.nextFont = chosen;
+    w.ChangeFontButton->click();
+    ASSERT_EQ(dialogs.fontSeeds.size(), 1u);
+    EXPECT_EQ(dialogs.fontSeeds[0].family(), "Times New Roman") << "the dialog starts from the page font";
+    EXPECT_EQ(dialogs.fontSeeds[0].pointSize(), 10);
+    for (ui::Memo* memo : {w.AccountsMemo, w.PhonesMemo, w.PasswordsMemo, w.AddressMemo, w.DatesMemo, w.MiscMemo,
+                           w.Memo1, w.Memo2, w.Memo3}) {
+        EXPECT_EQ(memo->font().family(), "Courier") << memo->objectName().toStdString();
+        EXPECT_EQ(memo->font().pointSize(), 14);
+        EXPECT_TRUE(memo->font().bold());
+        EXPECT_FALSE(memo->font().underline()) << "the page font has no effects";
+    }
+    EXPECT_EQ(fileBytes("qbxh.dat"), dataFile({"marmalade", "reserved", "Courier", "14", "extra"}));
+    EXPECT_EQ(w.OptionMode, 0);
+
+    restartOnOptions();
+    EXPECT_EQ(form->Memo2->font().family(), "Courier");
+    EXPECT_EQ(form->Memo2->font().pointSize(), 14);
+    EXPECT_FALSE(form->Memo2->font().bold()) << "only face and size are stored";
+}
+
+TEST_F(OptionsPage, CancelledFontDialogChangesNothing)
+{
+    TForm1& w = startOnOptions();
+    const QByteArray before = fileBytes("qbxh.dat");
+    const QFont font = w.Memo3->font();
+    w.ChangeFontButton->click();
+    EXPECT_EQ(dialogs.fontSeeds.size(), 1u);
+    EXPECT_EQ(w.Memo3->font(), font);
+    EXPECT_EQ(fileBytes("qbxh.dat"), before);
+}
+
+TEST_F(OptionsPage, SettingsLinesThatWouldNotReadBackAreRefusedBeforeAnythingIsWritten)
+{
+    // A reserved line written elsewhere in a single-byte code page takes more than 255 bytes as text.
+    const QByteArray foreign = dataFile({"marmalade", std::string(200, '\xe9'), "Times New Roman", "10"});
+    writeFile("qbxh.dat", foreign);
+    TForm1& w = startOnOptions();
+    dialogs.nextFont = QFont("Courier", 12);
+    w.ChangeFontButton->click();
+    EXPECT_EQ(dialogs.errors,
+              std::vector<QString>{"Cannot save the settings: line 2 of the settings file is longer than 255 "
+                                   "characters."});
+    EXPECT_EQ(fileBytes("qbxh.dat"), foreign);
+
+    QFile::remove(path("qbxh.dat"));
+    restartOnOptions();
+    dialogs.errors.clear();
+    dialogs.messages.clear();
+    EXPECT_FALSE(saveNewPassword(QString("ab") + QChar(0x05) + "cd"));
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot save the settings: line 1 of the settings file holds a "
+                                                   "control character that cannot be stored."});
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(fileBytes("qbxh.dat"), dataFile(DefaultSettings));
+    EXPECT_EQ(form->SecretMemo->line(0), "marmalade") << "the settings in force are unchanged";
+}
+
+// The last control of a page in the order the Tab key follows.
+QWidget* lastControlOf(QWidget* page)
+{
+    QWidget* last = nullptr;
+    QWidget* window = page->window();
+    for (QWidget* next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain())
+        if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled())
+            last = next;
+    return last;
+}
+
+TEST_F(OptionsPage, TabNeverLandsOnAHiddenControl)
+{
+    TForm1& w = start();
+    const auto expectReachable = [&w](const QString& from) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused) << from.toStdString();
+        EXPECT_TRUE(focused->isVisible()) << from.toStdString() << " -> " << focused->objectName().toStdString();
+        EXPECT_TRUE(w.rect().contains(QRect(focused->mapTo(&w, QPoint()), focused->size()).center()))
+            << from.toStdString() << " -> " << focused->objectName().toStdString() << " lies outside the window";
+    };
+    ASSERT_EQ(QApplication::focusWidget(), w.Edit1);
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        expectReachable(QString("Tab %1 from the password box").arg(press + 1));
+    }
+
+    logOn();
+    for (int page = 0; page < TForm1::PageCount; ++page) {
+        w.TabbedNotebook1->requestPage(page);
+        QWidget* last = lastControlOf(w.TabbedNotebook1->page(page));
+        ASSERT_TRUE(last) << "page " << page;
+        last->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(last, Qt::Key_Tab);
+        expectReachable(QString("page %1, %2").arg(page).arg(last->objectName()));
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+} // namespace
