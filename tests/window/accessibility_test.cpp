@@ -48,8 +48,7 @@ using Accessibility = WindowTest;
 
 TEST_F(Accessibility, NotebookIsAPageTabListWithOneNamedTabPerPage)
 {
-    TForm1& w = start();
-    logOn();
+    TForm1& w = startAndLogOn();
     QAccessibleInterface* notebook = accessible(w.TabbedNotebook1);
     ASSERT_TRUE(notebook);
     EXPECT_EQ(notebook->role(), QAccessible::PageTabList);
@@ -80,8 +79,7 @@ TEST_F(Accessibility, NotebookIsAPageTabListWithOneNamedTabPerPage)
 TEST_F(Accessibility, PressingATabRequestsItsPageAsAClickDoes)
 {
     writeFile("qbxb.dat", dataFile({"mum 555 0101"}));
-    TForm1& w = start();
-    logOn();
+    TForm1& w = startAndLogOn();
     clickTab(Accounts);
     w.AccountsMemo->appendLine("bank 1234");
     QAccessibleInterface* notebook = accessible(w.TabbedNotebook1);
@@ -145,8 +143,7 @@ TEST_F(Accessibility, PasswordBoxesNeverTellWhatIsTyped)
 
 TEST_F(Accessibility, HiddenControlsAreNotExposedAtAll)
 {
-    TForm1& w = start();
-    logOn();
+    TForm1& w = startAndLogOn();
     ASSERT_EQ(w.SecretMemo->line(0), "marmalade");
     clickTab(Accounts);
     w.AccountsMemo->appendLine("private");

@@ -33,8 +33,7 @@ TEST_F(Shell, ClosingWithAPageThatCannotBeSavedAsksAndStayingIsTheDefault)
 {
     writeFile("qbxb.dat", dataFile({"locked"}));
     QFile::setPermissions(path("qbxb.dat"), QFile::ReadOwner);
-    TForm1& w = start();
-    logOn();
+    TForm1& w = startAndLogOn();
     clickTab(Phones);
     w.PhonesMemo->appendLine("typed");
     const QStringList typed = w.PhonesMemo->lines();
@@ -57,8 +56,7 @@ TEST_F(Shell, ClosingWithAPageThatCannotBeSavedAsksAndStayingIsTheDefault)
 
 TEST_F(Shell, ClosingAsksNothingWhenThePageIsSaved)
 {
-    TForm1& w = start();
-    logOn();
+    TForm1& w = startAndLogOn();
     clickTab(Accounts);
     w.AccountsMemo->appendLine("kept");
     w.close();
@@ -124,8 +122,7 @@ TEST_F(Shell, EnterOnAFocusedButtonPressesIt)
 TEST_F(Shell, RightClickOnATabDoesNothing)
 {
     writeFile("qbxb.dat", dataFile({"phones"}));
-    TForm1& w = start();
-    logOn();
+    TForm1& w = startAndLogOn();
     clickTab(Accounts);
     w.AccountsMemo->appendLine("unsaved");
     w.AccountsMemo->setFocus();
@@ -156,8 +153,7 @@ TEST(Boxes, TitlesAreTheApplicationTitleAndTheProgramFileNameAlone)
 
 TEST_F(Shell, ReturnDropsEverySelection)
 {
-    TForm1& w = start();
-    logOn();
+    TForm1& w = startAndLogOn();
     clickTab(Accounts);
     w.AccountsMemo->setLines({"account 1234", "pin 0000"});
     w.AccountsMemo->selectAll();
