@@ -1,17 +1,92 @@
 #include "app/application.h"
 
 #include "app/main_window.h"
+#include "build_settings.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
+#include <cstdio>
+
 namespace quillbox::app {
+namespace {
+
+// The longest idle period the command line takes: a day. Longer is as good as never; 0 says so.
+constexpr unsigned MaxLockAfterMinutes = 24 * 60;
+
+void print(const QString& text, std::FILE* stream)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+} // namespace
 
 void setUpApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
+    QCoreApplication::setApplicationVersion(QLatin1String(build::Version));
+    QGuiApplication::setDesktopFileName(DesktopId);
+}
+
+CommandLine readCommandLine(const QStringList& arguments)
+{
+    const QString program = arguments.isEmpty() ? QStringLiteral("quillbox") : QFileInfo(arguments.front()).fileName();
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version of Quillbox."));
+    const QCommandLineOption lockAfter(
+        QStringLiteral("lock-after"),
+        QStringLiteral("Lock Quillbox behind its logon panel after <minutes> without keyboard or mouse input, "
+                       "as Return does (default %1, at most %2; 0 never locks).")
+            .arg(IdleLock::DefaultPeriod.count())
+            .arg(MaxLockAfterMinutes),
+        QStringLiteral("minutes"));
+    QCommandLineParser parser;
+    parser.addOptions({help, version, lockAfter});
+    const bool parsed = parser.parse(arguments);
+
+    CommandLine result;
+    if (parser.isSet(help)) {
+        result.exitCode = 0;
+        result.output = QStringLiteral("Usage: %1 [options]\n"
+                                       "Quillbox keeps everyday data behind a logon password: nine pages of text, "
+                                       "each in an enciphered file of\nits own, a calendar and a calculator. It "
+                                       "works on the data files of the directory it is started\nfrom; its "
+                                       ".desktop entry starts it in your home directory.\n\nOptions:\n")
+                            .arg(program) +
+                        parser.helpText().section(QStringLiteral("Options:\n"), 1);
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.exitCode = 0;
+        result.output = QStringLiteral("Quillbox %1\n").arg(QLatin1String(build::Version));
+        return result;
+    }
+    QString fault = parsed ? QString() : parser.errorText();
+    if (fault.isEmpty() && !parser.positionalArguments().isEmpty())
+        fault = QStringLiteral("Unexpected argument '%1': Quillbox takes no file names, it works on the data "
+                               "files of the directory it is started from.")
+                    .arg(parser.positionalArguments().front());
+    if (fault.isEmpty() && parser.isSet(lockAfter)) {
+        bool number = false;
+        const QString value = parser.value(lockAfter);
+        const unsigned minutes = value.toUInt(&number);
+        if (number && minutes <= MaxLockAfterMinutes && !value.startsWith(QLatin1Char('+')))
+            result.options.lockAfter = std::chrono::minutes(minutes);
+        else
+            fault = QStringLiteral("--lock-after takes a whole number of minutes from 0 to %1, not '%2'.")
+                        .arg(MaxLockAfterMinutes)
+                        .arg(value);
+    }
+    if (!fault.isEmpty()) {
+        result.exitCode = 2;
+        result.output = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, fault);
+    }
+    return result;
 }
 
 bool lockDataDirectory(QLockFile& lock)
@@ -26,16 +101,38 @@ bool lockDataDirectory(QLockFile& lock)
     return false;
 }
 
-int run()
+int run(const RunOptions& options)
 {
     setUpApplication();
     QLockFile lock(QDir::current().filePath(LockFileName));
     if (!lockDataDirectory(lock))
         return 1;
     TForm1 window;
+    IdleLock idleLock(window, options.lockAfter);
     window.show();
     QApplication::exec();
     return 0;
+}
+
+int start(int& argc, char* argv[])
+{
+    // --help and --version are answered before the window system is reached, so that they work
+    // without a display. Other faults of the command line are judged once QApplication has taken
+    // the options that are its own (-platform, -style and the like).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const CommandLine early = readCommandLine(arguments); early.exitCode == 0) {
+        print(early.output, stdout);
+        return 0;
+    }
+    QApplication application(argc, argv);
+    const CommandLine commandLine = readCommandLine(QCoreApplication::arguments());
+    if (commandLine.exitCode) {
+        print(commandLine.output, stderr);
+        return *commandLine.exitCode;
+    }
+    return run(commandLine.options);
 }
 
 } // namespace quillbox::app

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "app/idle_lock.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
 
 class QLockFile;
 
@@ -8,6 +14,10 @@ namespace quillbox::app {
 
 // The lock file that keeps a second Quillbox out of a data directory.
 inline const QString LockFileName = QStringLiteral("quillbox.lock");
+
+// The one reverse-DNS name of the program on the desktop: its .desktop entry, icon and AppStream
+// metainfo carry it.
+inline const QString DesktopId = QStringLiteral("org.quillbox.Quillbox");
 
 // What the program sets before its window exists: the application title "Quillbox", which
 // titles the error boxes. It is set as the application's name, not as a display name, which Qt
@@ -21,8 +31,28 @@ void setUpApplication();
 // saved there either, and the run goes on without the lock.
 bool lockDataDirectory(QLockFile& lock);
 
+// What the command line sets for a run.
+struct RunOptions
+{
+    std::chrono::minutes lockAfter = IdleLock::DefaultPeriod;
+};
+
+// What a command line asks for: a run with its options, or (exitCode set) a text to print and an
+// exit code, 0 for --help and --version, 2 for a command line in error (its text then goes to
+// the error stream).
+struct CommandLine
+{
+    RunOptions options;
+    std::optional<int> exitCode;
+    QString output;
+};
+CommandLine readCommandLine(const QStringList& arguments);
+
 // The program once the application object exists, in the current directory: returns the exit
 // code, 0 when the main window has closed.
-int run();
+int run(const RunOptions& options = {});
+
+// The whole program, from main's arguments.
+int start(int& argc, char* argv[]);
 
 } // namespace quillbox::app

@@ -1,9 +1,6 @@
 #include "app/application.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    return quillbox::app::run();
+    return quillbox::app::start(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "ui/help_window.h"
 
+#include "build_settings.h"
 #include "store/file_io.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,18 @@ QString readHelpFile(const QString& name)
     if (bytes.size() > MaxHelpBytes)
         throw quillbox::store::FileError("Cannot open file " + name.toStdString() + ": it is larger than 1 MB");
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString locateHelpFile(const QString& name, const QString& programDirectory)
+{
+    const QDir program(programDirectory);
+    for (const QString& candidate :
+         {program.filePath(name),
+          program.filePath(QLatin1String(quillbox::build::HelpDirectoryFromProgram) + QLatin1Char('/') + name)}) {
+        if (QFile::exists(candidate))
+            return QDir::cleanPath(candidate);
+    }
+    return name;
 }
 
 std::map<int, HelpTopic> parseHelpFile(const QString& content)
@@ -67,8 +80,7 @@ void HelpWindow::showTopic(const QString& helpFile, int topic, QWidget* owner)
 
 void HelpWindow::show(const QString& helpFile, int topic)
 {
-    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(helpFile);
-    const QString path = QFile::exists(besideProgram) ? besideProgram : helpFile;
+    const QString path = locateHelpFile(helpFile, QCoreApplication::applicationDirPath());
     // A missing file has no topics; a file that cannot be read says why.
     QString problem;
     std::map<int, HelpTopic> topics;

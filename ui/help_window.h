@@ -24,12 +24,17 @@ std::map<int, HelpTopic> parseHelpFile(const QString& content);
 // quillbox::store::FileError with the reason otherwise.
 QString readHelpFile(const QString& name);
 
+// Where the help file of that name is: beside the program (as built), else in the data directory
+// it is installed to, found from the program's own directory so that an installation can move;
+// else the name alone, in the current directory.
+QString locateHelpFile(const QString& name, const QString& programDirectory);
+
 // A small window that shows one topic of the help file at a time.
 class HelpWindow : public QDialog
 {
 public:
-    // Opens (or brings forward) the one help window of the program at the given topic. The
-    // file is looked for beside the program, then in the current directory. The help window
+    // Opens (or brings forward) the one help window of the program at the given topic, from the
+    // help file that locateHelpFile finds beside the running program. The help window
     // belongs to the window it was opened from and never keeps the program running: closing
     // the main window ends the program with help still open.
     static void showTopic(const QString& helpFile, int topic, QWidget* owner);
