@@ -54,9 +54,9 @@ CommandLine readCommandLine(const QStringList& arguments)
         result.exitCode = 0;
         result.output = QStringLiteral("Usage: %1 [options]\n"
                                        "Quillbox keeps everyday data behind a logon password: nine pages of text, "
-                                       "each in an enciphered file of\nits own, a calendar and a calculator. It "
-                                       "works on the data files of the directory it is started\nfrom; its "
-                                       ".desktop entry starts it in your home directory.\n\nOptions:\n")
+                                       "each\nin an enciphered file of its own, a calendar and a calculator. It works "
+                                       "on the\ndata files of the directory it is started from; its desktop entry "
+                                       "starts it\nin your home directory.\n\nOptions:\n")
                             .arg(program) +
                         parser.helpText().section(QStringLiteral("Options:\n"), 1);
         return result;
