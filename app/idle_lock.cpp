@@ -67,8 +67,7 @@ bool closeDialogs(TForm1& window)
 
 } // namespace
 
-IdleLock::IdleLock(TForm1& window, std::chrono::milliseconds period)
-    : QObject(&window), window_(window), period_(period)
+IdleLock::IdleLock(TForm1& window, std::chrono::milliseconds period) : window_(window), period_(period)
 {
     if (period_ <= std::chrono::milliseconds::zero())
         return;

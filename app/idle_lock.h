@@ -14,7 +14,8 @@ namespace quillbox::app {
 // the program, an open window is locked as its Return buttons lock it (the page on show is saved,
 // the logon panel comes back). A box or dialog open at that moment is closed first, as if
 // cancelled. When the save fails, the error box says so, the window stays open, and the lock is
-// tried again after the next idle period. A locked window is left as it is.
+// tried again after the next idle period. A locked window is left as it is. The lock lives no
+// longer than its window.
 class IdleLock : public QObject
 {
 public:
