@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "options/option_modes.h"
 #include "ui/dialogs.h"
 #include "ui/edit.h"
 #include "ui/notebook.h"
@@ -13,7 +14,8 @@ constexpr int LogonHelpContext = 11;
 
 void TForm1::BitBtn1Click()
 {
-    if (LogonPasswordKnown && Edit1->text() == LogonPassword) {
+    const QString refusal = quillbox::options::logonRefusal(*this, Edit1->text());
+    if (refusal.isEmpty()) {
         Panel1->hide();
         TabbedNotebook1->setEnabled(true);
         TabbedNotebook1->show();
@@ -21,7 +23,7 @@ void TForm1::BitBtn1Click()
         TabbedNotebook1->setHelpContext(LogonHelpContext);
         return;
     }
-    ui::dialogs().message(QStringLiteral("Invalid Password"));
+    ui::dialogs().message(refusal);
     Edit1->clear();
     Edit1->setFocus(Qt::OtherFocusReason);
 }

@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
 #include "build_settings.h"
+#include "options/option_modes.h"
 #include "options/settings_files.h"
 #include "store/data_file.h"
 #include "store/file_io.h"
+#include "store/protected_directory.h"
 #include "ui/conversions.h"
 #include "ui/error.h"
 #include "ui/memo.h"
@@ -38,6 +40,19 @@ void setTabCaptions(TForm1& window, const QStringList& names)
         window.TabbedNotebook1->setPageCaption(TForm1::FirstTextPage + i, names.value(i));
 }
 
+void loadTabNames(TForm1& w)
+{
+    if (quillbox::store::fileExists(TabNameFile)) {
+        w.ReadDataFile(TabNameFile);
+        w.Encrypt(quillbox::store::Decipher);
+        setTabCaptions(w, w.TempMemoText());
+    } else {
+        w.TabsMemo->setLines(DefaultTabNames);
+        setTabCaptions(w, w.TabsMemo->lines());
+        w.WriteLinesToFile(*w.TabsMemo, TabNameFile);
+    }
+}
+
 QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text)
 {
     while (lines.size() <= line)
@@ -63,17 +78,13 @@ void TForm1::CheckOptions()
         }
     };
 
+    // Protected tab names are read once the logon has opened the key.
     attempt(
         [&] {
-            if (quillbox::store::fileExists(TabNameFile)) {
-                ReadDataFile(TabNameFile);
-                Encrypt(quillbox::store::Decipher);
-                setTabCaptions(*this, TempMemoText());
-            } else {
-                TabsMemo->setLines(DefaultTabNames);
-                setTabCaptions(*this, TabsMemo->lines());
-                WriteLinesToFile(*TabsMemo, TabNameFile);
-            }
+            if (Protection->isProtected())
+                setTabCaptions(*this, DefaultTabNames);
+            else
+                loadTabNames(*this);
         },
         [&] { setTabCaptions(*this, DefaultTabNames); });
 
