@@ -85,11 +85,12 @@ DirectoryProtection::DirectoryProtection()
 
 std::string DirectoryProtection::unlock(std::string_view password)
 {
+    const std::string invalid = ProtectionCheck{ProtectionCheck::Problem::WrongPassword, {}}.message();
+    if (password.empty())
+        return invalid;
     if (!refusal_.empty())
         return refusal_;
     UnwrappedKey unwrapped = unwrapDataKey(logonKeyFile_, password);
-    if (unwrapped.check.problem == ProtectionCheck::Problem::EmptyPassword)
-        return ProtectionCheck{ProtectionCheck::Problem::WrongPassword, {}}.message();
     if (!unwrapped.check.ok())
         return unwrapped.check.message();
     dataKey_ = std::move(unwrapped.dataKey);
@@ -116,17 +117,23 @@ void DirectoryProtection::write(const QString& name, std::string_view plainBytes
         writeWholeFile(name, plainBytes);
         return;
     }
-    // A protected file whose content stays the same is left untouched, as a plain one is.
+    // A file that holds this content already, in either format, is left untouched, so that
+    // merely visiting a page writes nothing.
     try {
-        if (isProtectedFile(name) && read(name) == plainBytes)
+        if (fileExists(name) && read(name) == plainBytes)
             return;
     } catch (const FileError&) {
         // Damaged or unreadable: the new content replaces it.
     }
-    const ProtectedBytes sealed = sealFile(dataKey_, name.toStdString(), plainBytes);
-    if (!sealed.check.ok())
-        throw FileError(sealed.check.message());
-    writeWholeFile(name, sealed.bytes);
+    writeWholeFile(name, sealed(name, plainBytes));
+}
+
+std::string DirectoryProtection::sealed(const QString& name, std::string_view plainBytes) const
+{
+    ProtectedBytes result = sealFile(dataKey_, name.toStdString(), plainBytes);
+    if (!result.check.ok())
+        throw FileError(result.check.message());
+    return std::move(result.bytes);
 }
 
 bool DirectoryProtection::fullyProtected() const
@@ -172,11 +179,10 @@ void DirectoryProtection::convertFiles(FileFormat format, const std::function<vo
         if (!fileExists(name))
             continue;
         try {
-            const std::string plain = read(name);
-            if (protecting) {
-                write(name, plain);
-            } else {
-                writeWholeFile(name, plain);
+            // A file already in the format stays as it is.
+            if (isProtectedFile(name) != protecting) {
+                const std::string plain = read(name);
+                writeWholeFile(name, protecting ? sealed(name, plain) : plain);
             }
         } catch (const std::exception& failure) {
             const std::string action = protecting ? "protected" : "unprotected";

@@ -49,7 +49,8 @@ public:
     // Throws FileError, or ProtectedFileError for a protected file that cannot be opened.
     std::string read(const QString& name) const;
     // Writes the bytes of the plain format, sealed while the data key is held unless the file is
-    // the settings file, which is never protected.
+    // the settings file, which is never protected. A file that holds these bytes already, in
+    // either format, is left untouched.
     void write(const QString& name, std::string_view plainBytes) const;
 
     // Whether the key file is in place, every existing page and tab-name file is protected and
@@ -74,6 +75,9 @@ public:
     ProtectionCheck changePassword(std::string_view newPassword) const;
 
 private:
+    // The protected file of that name holding these bytes of the plain format.
+    std::string sealed(const QString& name, std::string_view plainBytes) const;
+
     std::string logonKeyFile_;
     std::string refusal_; // why no logon can succeed, when the key file is missing or unreadable
     SecretKey dataKey_;
