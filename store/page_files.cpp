@@ -4,6 +4,7 @@
 #include "store/data_file.h"
 #include "store/file_io.h"
 #include "store/line_cipher.h"
+#include "text/utf8.h"
 #include "ui/error.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
@@ -107,7 +108,7 @@ void TForm1::CopyLinesToTempMemo(const ui::Memo& source)
 {
     ByteLines lines = utf8Lines(source.lines());
     for (std::string& line : lines)
-        line.resize(quillbox::store::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
+        line.resize(quillbox::text::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
     setBytes(*TempMemo, lines);
 }
 
