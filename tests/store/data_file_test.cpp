@@ -1,5 +1,6 @@
 #include "store/data_file.h"
 
+#include "data_file_fixture.h"
 #include "text/utf8.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using namespace std::string_literals;
 using text::isUtf8;
 using text::utf8Prefix;
 
-constexpr CipherTable Table{5, 2, 8, 3, 11, 7, 6, 10, 9, 3};
+using testing::Table;
 
 struct ParseCase
 {
