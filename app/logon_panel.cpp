@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "options/settings_files.h"
 #include "ui/dialogs.h"
 #include "ui/edit.h"
 #include "ui/notebook.h"
@@ -14,6 +15,9 @@ constexpr int LogonHelpContext = 11;
 void TForm1::BitBtn1Click()
 {
     if (LogonPasswordKnown && Edit1->text() == LogonPassword) {
+        // The password does not stay behind: once locked again, the window opens only to a
+        // password typed anew.
+        Edit1->clear();
         Panel1->hide();
         TabbedNotebook1->setEnabled(true);
         TabbedNotebook1->show();
@@ -21,7 +25,8 @@ void TForm1::BitBtn1Click()
         TabbedNotebook1->setHelpContext(LogonHelpContext);
         return;
     }
-    ui::dialogs().message(QStringLiteral("Invalid Password"));
+    ui::dialogs().message(LogonPasswordKnown ? QStringLiteral("Invalid Password")
+                                             : quillbox::options::noPasswordReason() + QLatin1Char('.'));
     Edit1->clear();
     Edit1->setFocus(Qt::OtherFocusReason);
 }

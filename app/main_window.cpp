@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
+#include "app/accessible_names.h"
 #include "ui/button.h"
 #include "ui/calendar_grid.h"
+#include "ui/dialogs.h"
 #include "ui/dispatcher.h"
 #include "ui/edit.h"
 #include "ui/find_dialog.h"
@@ -194,6 +196,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     buildHiddenControls();
     buildLogonPanel();
     connectHandlers();
+    quillbox::app::describeForAssistiveTechnology(*this);
     ui::installHelpKey(this);
 
     FormCreate();
@@ -487,9 +490,15 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Closing keeps the page on show, as Return does; a page that cannot be saved keeps the
-    // window open so that nothing typed is lost.
-    if (ui::runHandler([this] { SaveMemoBtnClick(); }))
+    // Closing keeps the page on show, as Return does. When that page cannot be saved, the error
+    // is shown and the user chooses: close anyway and lose its changes, or stay (the default)
+    // with nothing lost.
+    const auto closeAnyway = [this] {
+        return ui::dialogs().question(
+            QStringLiteral("The changes to the page %1 could not be saved. Close Quillbox anyway and lose them?")
+                .arg(TabbedNotebook1->pageCaption(TabbedNotebook1->pageIndex())));
+    };
+    if (ui::runHandler([this] { SaveMemoBtnClick(); }) || closeAnyway())
         event->accept();
     else
         event->ignore();

@@ -108,6 +108,8 @@ void TForm1::CheckOptions()
         },
         [&] { setPageFontSize(DefaultFontSize); });
 
+    if (!LogonPasswordKnown)
+        failures.append(noPasswordReason());
     if (!failures.isEmpty())
         throw ui::Error(failures.join(QStringLiteral(".\n")));
 }

@@ -99,7 +99,7 @@ TEST_F(TextPages, SaveAndReturnWriteThePageOnShow)
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), Phones);
 
     // An empty page is saved as an empty file.
-    w.BitBtn1->click();
+    logOn();
     w.PhonesMemo->selectAll();
     QTest::keyClick(w.PhonesMemo, Qt::Key_Delete);
     w.Button4->click();
@@ -114,7 +114,7 @@ TEST_F(TextPages, ReturnOnAPageWithoutAFileSavesNothing)
         clickTab(page);
         w.ReturnButton->click();
         EXPECT_TRUE(w.Panel1->isVisible());
-        w.BitBtn1->click();
+        logOn();
     }
     EXPECT_EQ(QDir(path(".")).entryList({"qbx[a-f].dat", "qbx[i-k].dat"}, QDir::Files), QStringList{});
 }
