@@ -16,6 +16,9 @@ void TForm1::BitBtn1Click()
 {
     const QString refusal = quillbox::options::logonRefusal(*this, Edit1->text());
     if (refusal.isEmpty()) {
+        // The password does not stay behind: once locked again, the window opens only to a
+        // password typed anew.
+        Edit1->clear();
         Panel1->hide();
         TabbedNotebook1->setEnabled(true);
         TabbedNotebook1->show();

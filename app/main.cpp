@@ -1,13 +1,9 @@
-#include "app/main_window.h"
+#include "app/application.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillbox"));
-    TForm1 window;
-    window.show();
-    QApplication::exec();
-    return 0;
+    return quillbox::app::run();
 }

@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
+#include "app/accessible_names.h"
 #include "store/protected_directory.h"
 #include "ui/button.h"
 #include "ui/calendar_grid.h"
+#include "ui/dialogs.h"
 #include "ui/dispatcher.h"
 #include "ui/edit.h"
 #include "ui/find_dialog.h"
@@ -195,6 +197,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), Protection(std::make_unique<q
     buildHiddenControls();
     buildLogonPanel();
     connectHandlers();
+    quillbox::app::describeForAssistiveTechnology(*this);
     ui::installHelpKey(this);
 
     FormCreate();
@@ -370,7 +373,6 @@ void TForm1::buildOptionsPage(QWidget* page)
     ProtectionEdit = named(new ui::Edit(page), "ProtectionEdit");
     ProtectionEdit->setGeometry(8, 96, 153, 22);
     ProtectionEdit->setPasswordMask();
-    ProtectionEdit->setAccessibleName(QStringLiteral("Password"));
     SaveButton = button(page, "SaveButton", QStringLiteral("Save"), {24, 80, 49, 25});
     CancelButton = button(page, "CancelButton", QStringLiteral("Cancel"), {104, 80, 49, 25});
     ReturnButton = button(page, "ReturnButton", QStringLiteral("Return"), {208, 124, 89, 26});
@@ -494,9 +496,15 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Closing keeps the page on show, as Return does; a page that cannot be saved keeps the
-    // window open so that nothing typed is lost.
-    if (ui::runHandler([this] { SaveMemoBtnClick(); }))
+    // Closing keeps the page on show, as Return does. When that page cannot be saved, the error
+    // is shown and the user chooses: close anyway and lose its changes, or stay (the default)
+    // with nothing lost.
+    const auto closeAnyway = [this] {
+        return ui::dialogs().question(
+            QStringLiteral("The changes to the page %1 could not be saved. Close Quillbox anyway and lose them?")
+                .arg(TabbedNotebook1->pageCaption(TabbedNotebook1->pageIndex())));
+    };
+    if (ui::runHandler([this] { SaveMemoBtnClick(); }) || closeAnyway())
         event->accept();
     else
         event->ignore();

@@ -5,7 +5,11 @@
 #include "ui/edit.h"
 #include "ui/notebook.h"
 
+#include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <array>
 
@@ -55,6 +59,21 @@ constexpr std::array<PageSelection, TForm1::PageCount> SelectPage{
     selectTextPage,     selectTextPage,       selectTextPage, selectTextPage, selectTextPage, selectOptionsPage,
 };
 
+// A selection left in the window would stay on offer to other programs (the X selection) while
+// the window is locked.
+void dropSelections(TForm1& window)
+{
+    for (QPlainTextEdit* text : window.findChildren<QPlainTextEdit*>()) {
+        QTextCursor cursor = text->textCursor();
+        cursor.clearSelection();
+        text->setTextCursor(cursor);
+    }
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        edit->deselect();
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->ownsSelection())
+        clipboard->clear(QClipboard::Selection);
+}
+
 } // namespace
 
 void TForm1::TabbedNotebook1Change(int, bool&)
@@ -79,6 +98,7 @@ void TForm1::TabbedNotebook1Enter()
 void TForm1::ReturnBtnClick()
 {
     SaveMemoBtnClick();
+    dropSelections(*this);
     quillbox::options::lockData(*this);
     Panel1->show();
     Panel1->raise();

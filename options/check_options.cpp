@@ -119,6 +119,9 @@ void TForm1::CheckOptions()
         },
         [&] { setPageFontSize(DefaultFontSize); });
 
+    // In a protected directory the key file proves the password, not the settings file.
+    if (!LogonPasswordKnown && !Protection->isProtected())
+        failures.append(noPasswordReason());
     if (!failures.isEmpty())
         throw ui::Error(failures.join(QStringLiteral(".\n")));
 }

@@ -115,8 +115,11 @@ bool saveProtection(TForm1& w)
 QString logonRefusal(TForm1& w, const QString& typed)
 {
     auto& protection = *w.Protection;
-    if (!protection.isProtected())
-        return w.LogonPasswordKnown && typed == w.LogonPassword ? QString() : InvalidPassword;
+    if (!protection.isProtected()) {
+        if (!w.LogonPasswordKnown)
+            return noPasswordReason() + QLatin1Char('.');
+        return typed == w.LogonPassword ? QString() : InvalidPassword;
+    }
     std::string refused;
     {
         const BusyCursor busy;

@@ -47,4 +47,14 @@ void setTabCaptions(TForm1& window, const QStringList& names);
 // by empty lines.
 QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text);
 
+// Why no password is accepted in a run whose settings file could not be read or created: said
+// at start-up and again at every logon attempt of that run.
+inline QString noPasswordReason()
+{
+    return QStringLiteral("No password can be accepted in this run, because the settings file %1, which holds the "
+                          "password, could not be read or created. Make that file readable, or this folder "
+                          "writable, then start Quillbox again")
+        .arg(SettingsFile);
+}
+
 } // namespace quillbox::options

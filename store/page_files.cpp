@@ -5,6 +5,7 @@
 #include "store/file_io.h"
 #include "store/line_cipher.h"
 #include "store/protected_directory.h"
+#include "text/utf8.h"
 #include "ui/error.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
@@ -108,7 +109,7 @@ void TForm1::CopyLinesToTempMemo(const ui::Memo& source)
 {
     ByteLines lines = utf8Lines(source.lines());
     for (std::string& line : lines)
-        line.resize(quillbox::store::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
+        line.resize(quillbox::text::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
     setBytes(*TempMemo, lines);
 }
 

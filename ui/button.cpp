@@ -3,6 +3,7 @@
 #include "ui/dispatcher.h"
 #include "ui/help.h"
 
+#include <QKeyEvent>
 #include <QStyle>
 #include <QVariant>
 
@@ -48,6 +49,16 @@ Button* Button::defaultButtonOf(QWidget* window)
 {
     auto* button = dynamic_cast<Button*>(window->property(DefaultButtonProperty).value<QObject*>());
     return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+}
+
+void Button::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 } // namespace ui

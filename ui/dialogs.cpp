@@ -15,7 +15,14 @@ class WidgetDialogs final : public Dialogs
 public:
     void message(const QString& text) override { makeMessageBox(text, QApplication::activeWindow())->exec(); }
     void error(const QString& text) override { makeErrorBox(text, QApplication::activeWindow())->exec(); }
-    void help(const QString& helpFile, int topic) override { HelpWindow::showTopic(helpFile, topic); }
+    bool question(const QString& text) override
+    {
+        return makeQuestionBox(text, QApplication::activeWindow())->exec() == QMessageBox::Yes;
+    }
+    void help(const QString& helpFile, int topic) override
+    {
+        HelpWindow::showTopic(helpFile, topic, QApplication::activeWindow());
+    }
     std::optional<QFont> chooseFont(const QFont& seed) override
     {
         bool chosen = false;
@@ -55,6 +62,15 @@ std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent)
 {
     return std::make_unique<QMessageBox>(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
                                          QMessageBox::Ok, parent);
+}
+
+std::unique_ptr<QMessageBox> makeQuestionBox(const QString& text, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text,
+                                             QMessageBox::Yes | QMessageBox::No, parent);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
 }
 
 } // namespace ui

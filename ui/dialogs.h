@@ -21,6 +21,9 @@ public:
     virtual void message(const QString& text) = 0;
     // The error box: titled with the application title, stop icon, OK; text as given.
     virtual void error(const QString& text) = 0;
+    // A question with the buttons Yes and No, titled with the application title; No is the
+    // default answer. Returns whether the user answered Yes.
+    virtual bool question(const QString& text) = 0;
     // Opens the help file at a topic number.
     virtual void help(const QString& helpFile, int topic) = 0;
     // The modal font dialog, seeded with a font: the font chosen, or nothing when cancelled.
@@ -46,5 +49,6 @@ private:
 // The boxes as the real dialogs show them, built but not run.
 std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, QWidget* parent = nullptr);
 std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent = nullptr);
+std::unique_ptr<QMessageBox> makeQuestionBox(const QString& text, QWidget* parent = nullptr);
 
 } // namespace ui

@@ -44,19 +44,24 @@ std::map<int, HelpTopic> parseHelpFile(const QString& content)
     return topics;
 }
 
-HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this))
+HelpWindow::HelpWindow(QWidget* owner) : QDialog(owner), browser_(new QTextBrowser(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(browser_);
     resize(360, 260);
 }
 
-void HelpWindow::showTopic(const QString& helpFile, int topic)
+void HelpWindow::showTopic(const QString& helpFile, int topic, QWidget* owner)
 {
     static QPointer<HelpWindow> window;
-    if (!window)
-        window = new HelpWindow; // deletes itself when closed
+    if (!window) {
+        window = new HelpWindow(owner); // deletes itself when closed, or goes with its owner
+        // Beside its owner, not over it, so that the window it helps with stays in view.
+        if (owner)
+            window->move(owner->frameGeometry().topRight() + QPoint(8, 0));
+    }
     window->show(helpFile, topic);
 }
 

@@ -29,11 +29,13 @@ class HelpWindow : public QDialog
 {
 public:
     // Opens (or brings forward) the one help window of the program at the given topic. The
-    // file is looked for beside the program, then in the current directory.
-    static void showTopic(const QString& helpFile, int topic);
+    // file is looked for beside the program, then in the current directory. The help window
+    // belongs to the window it was opened from and never keeps the program running: closing
+    // the main window ends the program with help still open.
+    static void showTopic(const QString& helpFile, int topic, QWidget* owner);
 
 private:
-    explicit HelpWindow(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* owner);
     void show(const QString& helpFile, int topic);
 
     QTextBrowser* browser_;

@@ -3,6 +3,7 @@
 #include "ui/dispatcher.h"
 #include "ui/help.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -11,17 +12,166 @@
 #include <QStackedWidget>
 #include <QStyleOptionFocusRect>
 
+#include <map>
+#include <memory>
+
 namespace ui {
+namespace {
+
+// A caption as it reads: "&&" is one "&", any other "&" only marks the access key.
+QString readableCaption(const QString& caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
+// One page's tab, as assistive technology sees it.
+class NotebookTab final : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    NotebookTab(Notebook* notebook, int index) : notebook_(notebook), index_(index) {}
+
+    bool isValid() const override { return notebook_ && index_ < notebook_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return notebook_->window()->windowHandle(); }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(notebook_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString caption = notebook_->pageCaption(index_);
+        if (kind == QAccessible::Name)
+            return readableCaption(caption);
+        if (kind == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(caption).toString(QKeySequence::NativeText);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        const QRect tab = notebook_->tabRect(index_);
+        return {notebook_->mapToGlobal(tab.topLeft()), tab.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        state.selectable = true;
+        state.selected = index_ == notebook_->pageIndex();
+        state.focused = state.selected && notebook_->hasFocus();
+        state.invisible = !notebook_->isVisible();
+        state.disabled = !notebook_->isEnabled();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    // Queued, as a click arrives from the event loop: the request may save a page and show a box,
+    // which must not hold up the caller.
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && isValid())
+            QMetaObject::invokeMethod(
+                notebook_, [notebook = notebook_.data(), index = index_] { notebook->pressTab(index); },
+                Qt::QueuedConnection);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<Notebook> notebook_;
+    int index_;
+};
+
+} // namespace
+
+// The notebook as a page-tab list: one page tab per page, then the area showing the page.
+class NotebookAccessible final : public QAccessibleWidget
+{
+public:
+    explicit NotebookAccessible(Notebook* notebook) : QAccessibleWidget(notebook, QAccessible::PageTabList) {}
+    ~NotebookAccessible() override
+    {
+        for (const auto& [index, id] : tabs_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    NotebookAccessible(const NotebookAccessible&) = delete;
+    NotebookAccessible& operator=(const NotebookAccessible&) = delete;
+
+    int childCount() const override { return notebook()->count() + 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index > notebook()->count())
+            return nullptr;
+        return index == notebook()->count() ? QAccessible::queryAccessibleInterface(notebook()->pages_) : tab(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == notebook()->pages_)
+            return notebook()->count();
+        for (const auto& [index, id] : tabs_) {
+            if (QAccessible::accessibleInterface(id) == child)
+                return index;
+        }
+        return -1;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return notebook()->hasFocus() ? tab(notebook()->pageIndex()) : QAccessibleWidget::focusChild();
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && notebook()->accessibleName().isEmpty())
+            return readableCaption(notebook()->pageCaption(notebook()->pageIndex()));
+        return QAccessibleWidget::text(kind);
+    }
+
+    static QAccessibleInterface* factory(const QString&, QObject* object)
+    {
+        auto* notebook = dynamic_cast<Notebook*>(object);
+        return notebook ? std::make_unique<NotebookAccessible>(notebook).release() : nullptr;
+    }
+
+private:
+    Notebook* notebook() const { return static_cast<Notebook*>(widget()); }
+    QAccessibleInterface* tab(int index) const
+    {
+        if (const auto found = tabs_.find(index); found != tabs_.end())
+            return QAccessible::accessibleInterface(found->second);
+        auto made = std::make_unique<NotebookTab>(notebook(), index);
+        tabs_[index] = QAccessible::registerAccessibleInterface(made.get());
+        return made.release(); // now owned by the accessibility cache
+    }
+
+    mutable std::map<int, QAccessible::Id> tabs_;
+};
 
 Notebook::Notebook(QWidget* parent) : QWidget(parent), pages_(new QStackedWidget(this))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A click takes the focus only on a tab, and only with the left button (pressTab).
+    setFocusPolicy(Qt::TabFocus);
+    QAccessible::installFactory(&NotebookAccessible::factory);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocusChange(now); });
 }
 
 QWidget* Notebook::addPage(const QString& caption)
 {
     auto* page = new QWidget;
+    page->setAccessibleName(readableCaption(caption));
     pages_->addWidget(page);
     captions_.append(caption);
     accessKeys_.push_back(nullptr);
@@ -48,8 +198,11 @@ int Notebook::pageIndex() const
 
 void Notebook::setPageIndex(int index)
 {
+    const int previous = pageIndex();
     pages_->setCurrentIndex(index);
     update();
+    if (previous >= 0 && pageIndex() != previous)
+        announcePageChange(previous);
 }
 
 QString Notebook::pageCaption(int index) const
@@ -62,8 +215,12 @@ void Notebook::setPageCaption(int index, const QString& caption)
     if (index < 0 || index >= captions_.size())
         return;
     captions_[index] = caption;
+    page(index)->setAccessibleName(readableCaption(caption));
     bindAccessKey(index);
     update();
+    announce(QAccessible::NameChanged, index);
+    if (index == pageIndex())
+        announce(QAccessible::NameChanged);
 }
 
 void Notebook::bindAccessKey(int index)
@@ -102,6 +259,15 @@ void Notebook::requestPage(int index)
         setPageIndex(index);
     }
     runHandler(onClick);
+}
+
+void Notebook::pressTab(int index)
+{
+    // Guard against a handler that deletes the window behind us.
+    QPointer<Notebook> self(this);
+    setFocus(Qt::MouseFocusReason);
+    if (self)
+        requestPage(index);
 }
 
 int Notebook::rowCount() const
@@ -153,14 +319,12 @@ void Notebook::paintEvent(QPaintEvent*)
 
 void Notebook::mousePressEvent(QMouseEvent* event)
 {
-    for (int i = 0; i < count(); ++i) {
-        if (tabRect(i).contains(event->position().toPoint())) {
-            // Guard against a handler that deletes the window behind us.
-            QPointer<Notebook> self(this);
-            setFocus(Qt::MouseFocusReason);
-            if (self)
-                requestPage(i);
-            return;
+    if (event->button() == Qt::LeftButton) {
+        for (int i = 0; i < count(); ++i) {
+            if (tabRect(i).contains(event->position().toPoint())) {
+                pressTab(i);
+                return;
+            }
         }
     }
     QWidget::mousePressEvent(event);
@@ -199,6 +363,8 @@ void Notebook::focusInEvent(QFocusEvent* event)
 {
     update();
     QWidget::focusInEvent(event);
+    // The focus is on the tab of the page on show.
+    announce(QAccessible::Focus, pageIndex());
 }
 
 void Notebook::focusOutEvent(QFocusEvent* event)
@@ -222,6 +388,31 @@ void Notebook::noteFocusChange(QWidget* now)
     lastFocusInWindow_ = now;
     if (!wasInside && contains(now))
         runHandler(onEnter);
+}
+
+void Notebook::announce(QAccessible::Event change, int tab)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, change);
+    event.setChild(tab);
+    QAccessible::updateAccessibility(&event);
+}
+
+void Notebook::announcePageChange(int previous)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State selection;
+    selection.selected = true;
+    for (int tab : {previous, pageIndex()}) {
+        QAccessibleStateChangeEvent selected(this, selection);
+        selected.setChild(tab);
+        QAccessible::updateAccessibility(&selected);
+    }
+    announce(QAccessible::NameChanged);
+    if (hasFocus())
+        announce(QAccessible::Focus, pageIndex());
 }
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -12,6 +13,8 @@ class QStackedWidget;
 
 namespace ui {
 
+class NotebookAccessible;
+
 // A tabbed notebook whose tabs stand three to a row above the pages.
 //
 // A page request by the user (a tab click, an arrow key) runs, in this order: the notebook
@@ -23,6 +26,10 @@ namespace ui {
 // Arrow keys request pages only while the notebook itself has the focus.
 // onEnter runs when the focus moves into the notebook, or into a control on its pages, from a
 // control of the same window outside it.
+//
+// Assistive technology sees the notebook as a page-tab list named by the page on show, with one
+// page tab per page named by its caption (the current one selected) and the page area after
+// them. A tab's press action is a click on that tab. Only the left mouse button clicks a tab.
 class Notebook : public QWidget
 {
 public:
@@ -46,6 +53,8 @@ public:
 
     // A page request as the user makes it.
     void requestPage(int index);
+    // A click on a page's tab: the notebook takes the focus, then the page is requested.
+    void pressTab(int index);
 
     // The area of a page's tab, in the notebook's coordinates.
     QRect tabRect(int index) const;
@@ -65,12 +74,17 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    friend class NotebookAccessible;
+
     int rowCount() const;
     int rowHeight() const;
     void layoutPages();
     void noteFocusChange(QWidget* now);
     void bindAccessKey(int index);
     bool contains(const QWidget* widget) const;
+    // Tells assistive technology of a change to the notebook itself (tab -1) or to one tab.
+    void announce(QAccessible::Event change, int tab = -1);
+    void announcePageChange(int previous);
 
     QStringList captions_;
     std::vector<QShortcut*> accessKeys_;

@@ -1,6 +1,7 @@
 // What the window does when a data file or the file system is not what a save or a load expects:
 // a full disk, a read-only page file, text written in a single-byte code page, a FIFO or a device
 // in place of a data file or the help file, a link planted in a directory that others can write.
+#include "options/settings_files.h"
 #include "store/file_io.h"
 #include "ui/button.h"
 #include "ui/help_window.h"
@@ -148,18 +149,19 @@ TEST_F(FileSafety, SingleByteTabNamesAndPasswordReadTheSame)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(FileSafety, FifoOrDeviceInPlaceOfADataFileIsRefusedAndLeftAlone)
+TEST_F(FileSafety, FifoInPlaceOfTheSettingsFileIsRefusedAndLeftAlone)
 {
     ASSERT_EQ(mkfifo(path("qbxh.dat").toLocal8Bit().constData(), 0600), 0);
     start();
-    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot open file qbxh.dat: it is not a regular file."});
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot open file qbxh.dat: it is not a regular file.\n" +
+                                                   quillbox::options::noPasswordReason() + "."});
     EXPECT_TRUE(QFileInfo(path("qbxh.dat")).exists() && !QFileInfo(path("qbxh.dat")).isFile());
-    form.reset();
-    ASSERT_TRUE(QFile::remove(path("qbxh.dat")));
+}
 
+TEST_F(FileSafety, FifoOrDeviceInPlaceOfAPageFileIsRefusedAndLeftAlone)
+{
     ASSERT_EQ(mkfifo(path("qbxa.dat").toLocal8Bit().constData(), 0600), 0);
     ASSERT_TRUE(QFile::link("/dev/zero", path("qbxb.dat")));
-    dialogs.errors.clear();
     TForm1& w = start();
     logOn();
     clickTab(Accounts);
@@ -200,7 +202,7 @@ TEST_F(FileSafety, HelpFileIsReadOnlyWhenItIsARegularFileOfSaneSize)
     }
 
     // The help window says why it shows nothing.
-    ui::HelpWindow::showTopic(QStringLiteral("fifo.hlp"), 55);
+    ui::HelpWindow::showTopic(QStringLiteral("fifo.hlp"), 55, nullptr);
     QTextBrowser* shown = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* browser = window->findChild<QTextBrowser*>(); browser && window->isVisible())

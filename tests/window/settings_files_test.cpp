@@ -1,5 +1,6 @@
 // The tab-name and settings files: created with their defaults, read at every start, and a
 // failure to read them never strands the user.
+#include "ui/edit.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
 #include "window_fixture.h"
@@ -16,6 +17,10 @@ QStringList captions(const TForm1& w)
         result.append(w.TabbedNotebook1->pageCaption(page));
     return result;
 }
+
+const QString NoPasswordReason = "No password can be accepted in this run, because the settings file qbxh.dat, "
+                                 "which holds the password, could not be read or created. Make that file "
+                                 "readable, or this folder writable, then start Quillbox again";
 
 const QStringList DefaultCaptions{"Accounts", "Phone #s", "Passwords", "Address", "Dates",
                                   "To Do",    "Email",    "Notes",     "Misc."};
@@ -104,7 +109,8 @@ TEST_F(Settings, AnUnreadableSettingsFileAdmitsNoPasswordAndIsNotReplaced)
     ASSERT_TRUE(QDir(path(".")).mkdir("qbxh.dat"));
     writeFile("qbxg.dat", QByteArray(40000, 'x'));
     TForm1& w = start();
-    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Text greater than 32K.\nCannot open file qbxh.dat."});
+    EXPECT_EQ(dialogs.errors,
+              std::vector<QString>{"Text greater than 32K.\nCannot open file qbxh.dat.\n" + NoPasswordReason + "."});
     EXPECT_EQ(captions(w), DefaultCaptions);
     EXPECT_EQ(fileBytes("qbxg.dat"), QByteArray(40000, 'x'));
     EXPECT_TRUE(QFileInfo(path("qbxh.dat")).isDir());
@@ -112,9 +118,25 @@ TEST_F(Settings, AnUnreadableSettingsFileAdmitsNoPasswordAndIsNotReplaced)
     EXPECT_EQ(w.Panel1->y(), 0);
     logOn("marmalade");
     EXPECT_FALSE(w.TabbedNotebook1->isVisible()) << "the default password does not open stored data";
-    EXPECT_EQ(dialogs.messages, std::vector<QString>{"Invalid Password"});
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{NoPasswordReason + "."}) << "the refusal says why";
     logOn("");
     EXPECT_FALSE(w.TabbedNotebook1->isVisible());
+}
+
+TEST_F(Settings, FirstStartWhereNoSettingsFileCanBeMadeSaysWhyNoPasswordIsAccepted)
+{
+    // A directory that has gone refuses every new file, to root as well, as a read-only one
+    // refuses them to its users.
+    ASSERT_TRUE(QDir::current().removeRecursively());
+    TForm1& w = start();
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot create file qbxg.dat.\nCannot create file qbxh.dat.\n" +
+                                                   NoPasswordReason + "."});
+    EXPECT_EQ(captions(w), DefaultCaptions);
+    EXPECT_TRUE(w.Panel1->isVisible());
+    logOn("marmalade");
+    EXPECT_FALSE(w.TabbedNotebook1->isVisible());
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{NoPasswordReason + "."});
+    EXPECT_TRUE(w.Edit1->text().isEmpty());
 }
 
 } // namespace

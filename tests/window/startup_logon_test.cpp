@@ -124,7 +124,7 @@ TEST_P(Logon, AdmitsOnlyTheExactPassword)
         EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalendarPage);
         EXPECT_EQ(QApplication::focusWidget(), w.CalendarEdit) << "the Calendar page passes the focus on";
         EXPECT_EQ(w.TabbedNotebook1->helpContext(), 11);
-        EXPECT_EQ(w.Edit1->text(), QString::fromUtf8(GetParam().typed));
+        EXPECT_TRUE(w.Edit1->text().isEmpty()) << "the password does not stay behind";
     } else {
         EXPECT_EQ(dialogs.messages, std::vector<QString>{"Invalid Password"});
         EXPECT_TRUE(w.Panel1->isVisible());
@@ -152,18 +152,22 @@ TEST_F(StartUp, OkButtonLogsOnAndAttemptsAreUnlimited)
     EXPECT_TRUE(w.TabbedNotebook1->isVisible());
 }
 
-TEST_F(StartUp, ReturnAndLogonAgainKeepsThePageAndThePassword)
+TEST_F(StartUp, ReturnLocksUntilThePasswordIsTypedAgainAndKeepsThePage)
 {
     TForm1& w = start();
     logOn();
     clickTab(TForm1::CalculatorPage);
     w.Button28->click();
     EXPECT_TRUE(w.Panel1->isVisible());
-    EXPECT_EQ(w.Edit1->text(), "marmalade") << "Return does not empty the password box";
+    EXPECT_TRUE(w.Edit1->text().isEmpty()) << "nothing of the last logon is left in the password box";
     EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
     QTest::keyClick(w.Edit1, Qt::Key_Tab);
     EXPECT_FALSE(w.TabbedNotebook1->isAncestorOf(QApplication::focusWidget()))
         << "no key reaches the pages behind the panel";
+    w.BitBtn1->click();
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{"Invalid Password"}) << "OK with nothing typed opens nothing";
+    EXPECT_TRUE(w.Panel1->isVisible());
+    w.Edit1->setText("marmalade");
     w.BitBtn1->click();
     EXPECT_FALSE(w.Panel1->isVisible());
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalculatorPage);

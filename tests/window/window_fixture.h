@@ -28,6 +28,11 @@ class RecordingDialogs : public ui::Dialogs
 public:
     void message(const QString& text) override { messages.push_back(text); }
     void error(const QString& text) override { errors.push_back(text); }
+    bool question(const QString& text) override
+    {
+        questions.push_back(text);
+        return nextAnswer;
+    }
     void help(const QString& file, int topic) override
     {
         helpFiles.push_back(file);
@@ -42,6 +47,8 @@ public:
 
     std::vector<QString> messages;
     std::vector<QString> errors;
+    std::vector<QString> questions;
+    bool nextAnswer = false; // what a question is answered: Yes when true
     std::vector<QString> helpFiles;
     std::vector<int> helpTopics;
     std::vector<QFont> fontSeeds;
