@@ -78,6 +78,8 @@ bool protect(TForm1& w, const QString& typed)
         throw ui::Error(QString::fromStdString(check.message()));
     protection.convertFiles(FileFormat::Protected);
     writePasswordLine(w, {});
+    // Logons go through the key file now; the password is kept nowhere else.
+    w.LogonPassword.clear();
     ui::dialogs().message(QStringLiteral("The pages and tab names are protected."));
     return true;
 }

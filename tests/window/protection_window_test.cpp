@@ -400,6 +400,7 @@ TEST_F(Protection, AConversionKilledHalfWayLeavesEveryFileReadableAndProtectFini
     expectEveryPageReadsBack();
     runProtection("marmalade", "Protect");
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_TRUE(form->LogonPassword.isEmpty()) << "the key file proves the password from now on";
     for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
         EXPECT_TRUE(isProtectedFile(fileOf(page))) << page;
     EXPECT_TRUE(isProtectedFile("qbxg.dat"));
@@ -429,6 +430,12 @@ TEST_F(Protection, AConversionThatFailsNamesTheFileAndAnotherRunFinishesIt)
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_TRUE(isProtectedFile("qbxc.dat"));
     EXPECT_TRUE(isProtectedFile("qbxk.dat"));
+
+    // The same run's next logon goes through the new key file, with the same password.
+    returnToLogon();
+    logOn();
+    ASSERT_TRUE(loggedOn());
+    expectEveryPageReadsBack();
 }
 
 } // namespace
