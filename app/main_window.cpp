@@ -363,9 +363,9 @@ void TForm1::buildOptionsPage(QWidget* page)
     Label1->setFont(face(QStringLiteral("Times New Roman"), 13, true));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    NewPasswordButton = button(page, "NewPasswordButton", QStringLiteral("New Password"), {208, 14, 89, 26});
-    RenameTabsButton = button(page, "RenameTabsButton", QStringLiteral("Rename Tabs"), {208, 46, 89, 26});
-    ChangeFontButton = button(page, "ChangeFontButton", QStringLiteral("Change Font"), {208, 78, 89, 26});
+    NewPasswordButton = button(page, "NewPasswordButton", QStringLiteral("New Password"), {208, 14, 100, 26});
+    RenameTabsButton = button(page, "RenameTabsButton", QStringLiteral("Rename Tabs"), {208, 46, 100, 26});
+    ChangeFontButton = button(page, "ChangeFontButton", QStringLiteral("Change Font"), {208, 78, 100, 26});
     ProtectionButton = button(page, "ProtectionButton", QStringLiteral("Protection"), {24, 124, 89, 26});
     PasswordEdit = named(new ui::Edit(page), "PasswordEdit");
     PasswordEdit->setGeometry(24, 44, 153, 22);
@@ -375,7 +375,7 @@ void TForm1::buildOptionsPage(QWidget* page)
     ProtectionEdit->setPasswordMask();
     SaveButton = button(page, "SaveButton", QStringLiteral("Save"), {24, 80, 49, 25});
     CancelButton = button(page, "CancelButton", QStringLiteral("Cancel"), {104, 80, 49, 25});
-    ReturnButton = button(page, "ReturnButton", QStringLiteral("Return"), {208, 124, 89, 26});
+    ReturnButton = button(page, "ReturnButton", QStringLiteral("Return"), {208, 124, 100, 26});
 }
 
 void TForm1::buildHiddenControls()
