@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/accessible_names.h"
+#include "store/protected_directory.h"
 #include "ui/button.h"
 #include "ui/calendar_grid.h"
 #include "ui/dialogs.h"
@@ -169,7 +170,7 @@ QPixmap emblem()
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent) : QWidget(parent), Protection(std::make_unique<quillbox::store::DirectoryProtection>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillbox"));
@@ -365,9 +366,13 @@ void TForm1::buildOptionsPage(QWidget* page)
     NewPasswordButton = button(page, "NewPasswordButton", QStringLiteral("New Password"), {208, 14, 89, 26});
     RenameTabsButton = button(page, "RenameTabsButton", QStringLiteral("Rename Tabs"), {208, 46, 89, 26});
     ChangeFontButton = button(page, "ChangeFontButton", QStringLiteral("Change Font"), {208, 78, 89, 26});
+    ProtectionButton = button(page, "ProtectionButton", QStringLiteral("Protection"), {24, 124, 89, 26});
     PasswordEdit = named(new ui::Edit(page), "PasswordEdit");
     PasswordEdit->setGeometry(24, 44, 153, 22);
     PasswordEdit->setPasswordMask();
+    ProtectionEdit = named(new ui::Edit(page), "ProtectionEdit");
+    ProtectionEdit->setGeometry(8, 96, 153, 22);
+    ProtectionEdit->setPasswordMask();
     SaveButton = button(page, "SaveButton", QStringLiteral("Save"), {24, 80, 49, 25});
     CancelButton = button(page, "CancelButton", QStringLiteral("Cancel"), {104, 80, 49, 25});
     ReturnButton = button(page, "ReturnButton", QStringLiteral("Return"), {208, 124, 89, 26});
@@ -416,6 +421,7 @@ void TForm1::connectHandlers()
     ui::onClick(NewPasswordButton, [this] { NewPasswordButtonClick(); });
     ui::onClick(RenameTabsButton, [this] { RenameTabsButtonClick(); });
     ui::onClick(ChangeFontButton, [this] { ChangeFontButtonClick(); });
+    ui::onClick(ProtectionButton, [this] { ProtectionButtonClick(); });
     ui::onClick(SaveButton, [this] { SaveButtonClick(); });
     ui::onClick(CancelButton, [this] { CancelButtonClick(); });
     for (ui::Button* back : {ReturnBtn, Button28, Button14, Button16, Button20, Button22, Button19, Button24, Button2,
@@ -455,8 +461,8 @@ void TForm1::FormCreate()
     Timer1Timer();
     RefreshMonthLabel();
     // Parked by hiding, so that the keyboard never reaches a control the user cannot see.
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{TempMemo, TabsMemo, SecretMemo, PasswordEdit, SaveButton, CancelButton})
+    for (QWidget* control : std::initializer_list<QWidget*>{TempMemo, TabsMemo, SecretMemo, PasswordEdit,
+                                                            ProtectionEdit, SaveButton, CancelButton})
         control->hide();
     OptionMode = 0;
     for (ui::Button* sort : {SortBtn, Button32, Button33, Button34, Button35, Button36, Button37, Button38, Button39})

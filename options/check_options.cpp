@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
 #include "build_settings.h"
+#include "options/option_modes.h"
 #include "options/settings_files.h"
 #include "store/data_file.h"
 #include "store/file_io.h"
+#include "store/protected_directory.h"
 #include "ui/conversions.h"
 #include "ui/error.h"
 #include "ui/memo.h"
@@ -26,18 +28,13 @@ QStringList defaultSettings()
             QStringLiteral("10")};
 }
 
-// The tab names: read from their file, or written there from the defaults when there is none.
-void loadTabNames(TForm1& window)
+// The tab names. Protected tab names are read once the logon has opened the key.
+void loadTabNamesAtStart(TForm1& window)
 {
-    if (quillbox::store::fileExists(TabNameFile)) {
-        window.ReadDataFile(TabNameFile);
-        window.Encrypt(quillbox::store::Decipher);
-        setTabCaptions(window, window.TempMemoText());
-    } else {
-        window.TabsMemo->setLines(DefaultTabNames);
-        setTabCaptions(window, window.TabsMemo->lines());
-        window.WriteLinesToFile(*window.TabsMemo, TabNameFile);
-    }
+    if (window.Protection->isProtected())
+        setTabCaptions(window, DefaultTabNames);
+    else
+        loadTabNames(window);
 }
 
 void useDefaultTabNames(TForm1& window)
@@ -95,7 +92,7 @@ struct LoadStep
 
 // In this order: the settings hold the page font.
 constexpr LoadStep LoadSteps[]{
-    {loadTabNames, useDefaultTabNames},
+    {loadTabNamesAtStart, useDefaultTabNames},
     {loadSettings, useDefaultSettings},
     {loadPageFont, useDefaultFontSize},
 };
@@ -108,6 +105,19 @@ void setTabCaptions(TForm1& window, const QStringList& names)
 {
     for (int i = 0; i < TextPageCount; ++i)
         window.TabbedNotebook1->setPageCaption(TForm1::FirstTextPage + i, names.value(i));
+}
+
+void loadTabNames(TForm1& w)
+{
+    if (quillbox::store::fileExists(TabNameFile)) {
+        w.ReadDataFile(TabNameFile);
+        w.Encrypt(quillbox::store::Decipher);
+        setTabCaptions(w, w.TempMemoText());
+    } else {
+        w.TabsMemo->setLines(DefaultTabNames);
+        setTabCaptions(w, w.TabsMemo->lines());
+        w.WriteLinesToFile(*w.TabsMemo, TabNameFile);
+    }
 }
 
 QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text)
@@ -134,7 +144,8 @@ void TForm1::CheckOptions()
             failures.append(QString::fromUtf8(failure.what()));
         }
     }
-    if (!LogonPasswordKnown)
+    // In a protected directory the key file proves the password, not the settings file.
+    if (!LogonPasswordKnown && !Protection->isProtected())
         failures.append(noPasswordReason());
     if (!failures.isEmpty())
         throw ui::Error(failures.join(QStringLiteral(".\n")));
