@@ -409,15 +409,15 @@ void TForm1::buildHiddenControls()
 void TForm1::connectHandlers()
 {
     TabbedNotebook1->onChange = [this](int newTab, bool& allowChange) { TabbedNotebook1Change(newTab, allowChange); };
-    TabbedNotebook1->onClick = [this] { TabbedNotebook1Click(); };
-    TabbedNotebook1->onEnter = [this] { TabbedNotebook1Enter(); };
+    ui::connectHandler(TabbedNotebook1, &ui::Notebook::pageSelected, [this] { TabbedNotebook1Click(); });
+    ui::connectHandler(TabbedNotebook1, &ui::Notebook::focusEntered, [this] { TabbedNotebook1Enter(); });
     ui::onClick(BitBtn1, [this] { BitBtn1Click(); });
     for (const TextPageControls& controls : TextPages) {
         ui::onClick(this->*controls.save.member, [this] { SaveMemoBtnClick(); });
         ui::onClick(this->*controls.find.member, [this] { FindButtonClick(); });
         ui::onClick(this->*controls.sort.member, [this] { SortBtnClick(); });
     }
-    FindDialog1->onFind = [this] { FindDialog1Find(); };
+    ui::connectHandler(FindDialog1, &ui::FindDialog::findNext, [this] { FindDialog1Find(); });
     ui::onClick(NewPasswordButton, [this] { NewPasswordButtonClick(); });
     ui::onClick(RenameTabsButton, [this] { RenameTabsButtonClick(); });
     ui::onClick(ChangeFontButton, [this] { ChangeFontButtonClick(); });
@@ -429,16 +429,15 @@ void TForm1::connectHandlers()
         back->setToolTip(QStringLiteral("Return to Logon Panel"));
         ui::onClick(back, [this] { ReturnBtnClick(); });
     }
-    connect(Timer1, &QTimer::timeout, this, [this] { ui::runHandler([this] { Timer1Timer(); }); });
+    ui::connectHandler(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
 
     // Page 0, Calendar. The month label follows every change of the grid's date.
     ui::onClick(Button26, [this] { Button26Click(); });
     ui::onClick(Button25, [this] { Button25Click(); });
     ui::onClick(Button23, [this] { Button23Click(); });
     ui::onClick(Button21, [this] { Button21Click(); });
-    CalendarEdit->onKeyPress = [this](QChar key) { CalendarEditKeyPress(key); };
-    connect(Calendar1, &QCalendarWidget::selectionChanged, this,
-            [this] { ui::runHandler([this] { RefreshMonthLabel(); }); });
+    ui::connectHandler(CalendarEdit, &ui::Edit::keyPressed, [this](QChar key) { CalendarEditKeyPress(key); });
+    ui::connectHandler(Calendar1, &QCalendarWidget::selectionChanged, [this] { RefreshMonthLabel(); });
 
     // Page 1, Calculator.
     for (ui::Button* key : {btn0, btn1, btn2, btn3, btn4, btn5, btn6, btn7, btn8, btn9, btnDecimal, btnDivide,
@@ -447,7 +446,7 @@ void TForm1::connectHandlers()
     ui::onClick(btnEquals, [this] { btnEqualsClick(); });
     ui::onClick(btnClear, [this] { btnClearClick(); });
     ui::onClick(Button17, [this] { Button17Click(); });
-    edtExpression->onKeyPress = [this](QChar key) { edtExpressionKeyPress(key); };
+    ui::connectHandler(edtExpression, &ui::Edit::keyPressed, [this](QChar key) { edtExpressionKeyPress(key); });
 }
 
 void TForm1::FormCreate()

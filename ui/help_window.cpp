@@ -62,10 +62,10 @@ void HelpWindow::showTopic(const QString& helpFile, int topic, QWidget* owner)
         if (owner)
             window->move(owner->frameGeometry().topRight() + QPoint(8, 0));
     }
-    window->show(helpFile, topic);
+    window->showTopicOf(helpFile, topic);
 }
 
-void HelpWindow::show(const QString& helpFile, int topic)
+void HelpWindow::showTopicOf(const QString& helpFile, int topic)
 {
     const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(helpFile);
     const QString path = QFile::exists(besideProgram) ? besideProgram : helpFile;
@@ -86,7 +86,7 @@ void HelpWindow::show(const QString& helpFile, int topic)
         browser_->setPlainText(problem.isEmpty() ? tr("Help topic %1 was not found in %2.").arg(topic).arg(helpFile)
                                                  : problem + QLatin1Char('.'));
     }
-    QDialog::show();
+    show();
     raise();
     activateWindow();
 }

@@ -27,6 +27,8 @@ QString readHelpFile(const QString& name);
 // A small window that shows one topic of the help file at a time.
 class HelpWindow : public QDialog
 {
+    Q_OBJECT
+
 public:
     // Opens (or brings forward) the one help window of the program at the given topic. The
     // file is looked for beside the program, then in the current directory. The help window
@@ -36,7 +38,8 @@ public:
 
 private:
     explicit HelpWindow(QWidget* owner);
-    void show(const QString& helpFile, int topic);
+    // Shows a topic of the help file, and the window with it.
+    void showTopicOf(const QString& helpFile, int topic);
 
     QTextBrowser* browser_;
 };
