@@ -16,7 +16,7 @@ struct AccessibleName
     const char* control;
     const char* name;
 };
-constexpr std::array<AccessibleName, 9> Names{{
+constexpr std::array<AccessibleName, 10> Names{{
     {"Image1", "Quillbox emblem"},
     {"Calendar1", "Month calendar"},
     {"Button25", "Previous month"},
@@ -26,6 +26,7 @@ constexpr std::array<AccessibleName, 9> Names{{
     {"edtExpression", "Expression"},
     {"PasswordEdit", "New password"},
     {"TabsMemo", "Tab names"},
+    {"ProtectionEdit", "Password"},
 }};
 
 // Edits named by the label beside them.

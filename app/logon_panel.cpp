@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "options/settings_files.h"
+#include "options/option_modes.h"
 #include "ui/dialogs.h"
 #include "ui/edit.h"
 #include "ui/notebook.h"
@@ -14,7 +14,8 @@ constexpr int LogonHelpContext = 11;
 
 void TForm1::BitBtn1Click()
 {
-    if (LogonPasswordKnown && Edit1->text() == LogonPassword) {
+    const QString refusal = quillbox::options::logonRefusal(*this, Edit1->text());
+    if (refusal.isEmpty()) {
         // The password does not stay behind: once locked again, the window opens only to a
         // password typed anew.
         Edit1->clear();
@@ -25,8 +26,7 @@ void TForm1::BitBtn1Click()
         TabbedNotebook1->setHelpContext(LogonHelpContext);
         return;
     }
-    ui::dialogs().message(LogonPasswordKnown ? QStringLiteral("Invalid Password")
-                                             : quillbox::options::noPasswordReason() + QLatin1Char('.'));
+    ui::dialogs().message(refusal);
     Edit1->clear();
     Edit1->setFocus(Qt::OtherFocusReason);
 }

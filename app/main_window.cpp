@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/accessible_names.h"
+#include "store/protected_directory.h"
 #include "ui/button.h"
 #include "ui/calendar_grid.h"
 #include "ui/dialogs.h"
@@ -169,7 +170,7 @@ QPixmap emblem()
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent) : QWidget(parent), Protection(std::make_unique<quillbox::store::DirectoryProtection>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillbox"));
@@ -362,15 +363,19 @@ void TForm1::buildOptionsPage(QWidget* page)
     Label1->setFont(face(QStringLiteral("Times New Roman"), 13, true));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    NewPasswordButton = button(page, "NewPasswordButton", QStringLiteral("New Password"), {208, 14, 89, 26});
-    RenameTabsButton = button(page, "RenameTabsButton", QStringLiteral("Rename Tabs"), {208, 46, 89, 26});
-    ChangeFontButton = button(page, "ChangeFontButton", QStringLiteral("Change Font"), {208, 78, 89, 26});
+    NewPasswordButton = button(page, "NewPasswordButton", QStringLiteral("New Password"), {208, 14, 100, 26});
+    RenameTabsButton = button(page, "RenameTabsButton", QStringLiteral("Rename Tabs"), {208, 46, 100, 26});
+    ChangeFontButton = button(page, "ChangeFontButton", QStringLiteral("Change Font"), {208, 78, 100, 26});
+    ProtectionButton = button(page, "ProtectionButton", QStringLiteral("Protection"), {24, 124, 89, 26});
     PasswordEdit = named(new ui::Edit(page), "PasswordEdit");
     PasswordEdit->setGeometry(24, 44, 153, 22);
     PasswordEdit->setPasswordMask();
+    ProtectionEdit = named(new ui::Edit(page), "ProtectionEdit");
+    ProtectionEdit->setGeometry(8, 96, 153, 22);
+    ProtectionEdit->setPasswordMask();
     SaveButton = button(page, "SaveButton", QStringLiteral("Save"), {24, 80, 49, 25});
     CancelButton = button(page, "CancelButton", QStringLiteral("Cancel"), {104, 80, 49, 25});
-    ReturnButton = button(page, "ReturnButton", QStringLiteral("Return"), {208, 124, 89, 26});
+    ReturnButton = button(page, "ReturnButton", QStringLiteral("Return"), {208, 124, 100, 26});
 }
 
 void TForm1::buildHiddenControls()
@@ -404,18 +409,19 @@ void TForm1::buildHiddenControls()
 void TForm1::connectHandlers()
 {
     TabbedNotebook1->onChange = [this](int newTab, bool& allowChange) { TabbedNotebook1Change(newTab, allowChange); };
-    TabbedNotebook1->onClick = [this] { TabbedNotebook1Click(); };
-    TabbedNotebook1->onEnter = [this] { TabbedNotebook1Enter(); };
+    ui::connectHandler(TabbedNotebook1, &ui::Notebook::pageSelected, [this] { TabbedNotebook1Click(); });
+    ui::connectHandler(TabbedNotebook1, &ui::Notebook::focusEntered, [this] { TabbedNotebook1Enter(); });
     ui::onClick(BitBtn1, [this] { BitBtn1Click(); });
     for (const TextPageControls& controls : TextPages) {
         ui::onClick(this->*controls.save.member, [this] { SaveMemoBtnClick(); });
         ui::onClick(this->*controls.find.member, [this] { FindButtonClick(); });
         ui::onClick(this->*controls.sort.member, [this] { SortBtnClick(); });
     }
-    FindDialog1->onFind = [this] { FindDialog1Find(); };
+    ui::connectHandler(FindDialog1, &ui::FindDialog::findNext, [this] { FindDialog1Find(); });
     ui::onClick(NewPasswordButton, [this] { NewPasswordButtonClick(); });
     ui::onClick(RenameTabsButton, [this] { RenameTabsButtonClick(); });
     ui::onClick(ChangeFontButton, [this] { ChangeFontButtonClick(); });
+    ui::onClick(ProtectionButton, [this] { ProtectionButtonClick(); });
     ui::onClick(SaveButton, [this] { SaveButtonClick(); });
     ui::onClick(CancelButton, [this] { CancelButtonClick(); });
     for (ui::Button* back : {ReturnBtn, Button28, Button14, Button16, Button20, Button22, Button19, Button24, Button2,
@@ -423,16 +429,15 @@ void TForm1::connectHandlers()
         back->setToolTip(QStringLiteral("Return to Logon Panel"));
         ui::onClick(back, [this] { ReturnBtnClick(); });
     }
-    connect(Timer1, &QTimer::timeout, this, [this] { ui::runHandler([this] { Timer1Timer(); }); });
+    ui::connectHandler(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
 
     // Page 0, Calendar. The month label follows every change of the grid's date.
     ui::onClick(Button26, [this] { Button26Click(); });
     ui::onClick(Button25, [this] { Button25Click(); });
     ui::onClick(Button23, [this] { Button23Click(); });
     ui::onClick(Button21, [this] { Button21Click(); });
-    CalendarEdit->onKeyPress = [this](QChar key) { CalendarEditKeyPress(key); };
-    connect(Calendar1, &QCalendarWidget::selectionChanged, this,
-            [this] { ui::runHandler([this] { RefreshMonthLabel(); }); });
+    ui::connectHandler(CalendarEdit, &ui::Edit::keyPressed, [this](QChar key) { CalendarEditKeyPress(key); });
+    ui::connectHandler(Calendar1, &QCalendarWidget::selectionChanged, [this] { RefreshMonthLabel(); });
 
     // Page 1, Calculator.
     for (ui::Button* key : {btn0, btn1, btn2, btn3, btn4, btn5, btn6, btn7, btn8, btn9, btnDecimal, btnDivide,
@@ -441,7 +446,7 @@ void TForm1::connectHandlers()
     ui::onClick(btnEquals, [this] { btnEqualsClick(); });
     ui::onClick(btnClear, [this] { btnClearClick(); });
     ui::onClick(Button17, [this] { Button17Click(); });
-    edtExpression->onKeyPress = [this](QChar key) { edtExpressionKeyPress(key); };
+    ui::connectHandler(edtExpression, &ui::Edit::keyPressed, [this](QChar key) { edtExpressionKeyPress(key); });
 }
 
 void TForm1::FormCreate()
@@ -456,8 +461,8 @@ void TForm1::FormCreate()
     Timer1Timer();
     RefreshMonthLabel();
     // Parked by hiding, so that the keyboard never reaches a control the user cannot see.
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{TempMemo, TabsMemo, SecretMemo, PasswordEdit, SaveButton, CancelButton})
+    for (QWidget* control : std::initializer_list<QWidget*>{TempMemo, TabsMemo, SecretMemo, PasswordEdit,
+                                                            ProtectionEdit, SaveButton, CancelButton})
         control->hide();
     OptionMode = 0;
     for (ui::Button* sort : {SortBtn, Button32, Button33, Button34, Button35, Button36, Button37, Button38, Button39})

@@ -18,7 +18,8 @@ class QTimer;
 
 namespace quillbox::store {
 struct SaveCheck;
-}
+class DirectoryProtection;
+} // namespace quillbox::store
 
 namespace ui {
 class Button;
@@ -55,6 +56,9 @@ public:
     bool SqrtRequested = false;
     short FindPage = 0;
     std::unique_ptr<QStringList> MonthNames;
+    // Which format the data files are read and written in, and the keys while logged on
+    // (store/protected_directory.h).
+    std::unique_ptr<quillbox::store::DirectoryProtection> Protection;
 
     // Start-up and shutdown (app/main_window.cpp).
     void FormCreate();
@@ -105,6 +109,8 @@ public:
     void ChangeFontButtonClick();
     void SaveButtonClick();
     void CancelButtonClick();
+    // Protecting the data files (options/protection_page.cpp).
+    void ProtectionButtonClick();
 
     // Calendar page (calendar/calendar_page.cpp).
     void Button26Click();
@@ -230,7 +236,9 @@ public:
     ui::Button* NewPasswordButton;
     ui::Button* RenameTabsButton;
     ui::Button* ChangeFontButton;
+    ui::Button* ProtectionButton;
     ui::Edit* PasswordEdit;
+    ui::Edit* ProtectionEdit;
     ui::Button* SaveButton;
     ui::Button* CancelButton;
     ui::Button* ReturnButton;

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "options/option_modes.h"
 #include "store/file_io.h"
 #include "ui/edit.h"
 #include "ui/notebook.h"
@@ -98,6 +99,7 @@ void TForm1::ReturnBtnClick()
 {
     SaveMemoBtnClick();
     dropSelections(*this);
+    quillbox::options::lockData(*this);
     Panel1->show();
     Panel1->raise();
     // Locked means locked: no key reaches the pages behind the panel until the next logon.

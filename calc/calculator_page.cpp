@@ -4,6 +4,7 @@
 
 #include "calc/calculator_text.h"
 #include "calc/evaluator.h"
+#include "ui/conversions.h"
 #include "ui/edit.h"
 #include "ui/regional_settings.h"
 
@@ -20,8 +21,7 @@ namespace calc = quillbox::calc;
 // reads it, and the longest text a key leaves in the edit.
 QString cutToTextLength(const QString& text)
 {
-    const std::string bytes = text.toStdString();
-    return QString::fromStdString(std::string(calc::CutToCharacters(bytes, calc::MaxTextLength)));
+    return ui::cutToBytes(text, calc::MaxTextLength);
 }
 
 // The decimal separator of the regional settings, "." when none is set. The conversions take a

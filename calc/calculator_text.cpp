@@ -1,10 +1,14 @@
 #include "calc/calculator_text.h"
 
+#include "text/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
 namespace quillbox::calc {
+
+using text::utf8Prefix;
 
 std::string FormatResult(CalcValue value, char decimalSeparator)
 {
@@ -177,8 +181,7 @@ long double TextToExtended(std::string_view text, char decimalSeparator)
 
 CalcValue SquareRootOfText(std::string_view text, char decimalSeparator)
 {
-    const CalcValue number =
-        CalcValue::FromExtended(TextToExtended(CutToCharacters(text, MaxTextLength), decimalSeparator));
+    const CalcValue number = CalcValue::FromExtended(TextToExtended(utf8Prefix(text, MaxTextLength), decimalSeparator));
     if (number < CalcValue()) {
         throw CalcError(InvalidOperationMessage);
     }

@@ -1,5 +1,7 @@
 #include "calc/evaluator.h"
 
+#include "text/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -9,6 +11,8 @@
 #include <numbers>
 
 namespace quillbox::calc {
+
+using text::utf8Prefix;
 
 // ---- Messages ----------------------------------------------------------------------------------
 // Every message the evaluator records, in one place. RecordError frames each as
@@ -197,7 +201,7 @@ void RecordError(std::string_view text)
     ExprMessage.append(text);
     ExprMessage.push_back('.');
     if (ExprMessage.size() > MaxTextLength) {
-        ExprMessage.resize(CutToCharacters(ExprMessage, MaxTextLength).size());
+        ExprMessage.resize(utf8Prefix(ExprMessage, MaxTextLength).size());
     }
 }
 
@@ -206,31 +210,6 @@ void SkipBlanks()
     while (ExprPos <= ExprLen && Current() == ' ') {
         ++ExprPos;
     }
-}
-
-std::string_view CutToCharacters(std::string_view text, std::size_t maxBytes) noexcept
-{
-    if (text.size() <= maxBytes) {
-        return text;
-    }
-    // Walk back from the first byte cut off to the lead byte of its character (at most three
-    // continuation bytes); cut before that character if its sequence reaches past the limit.
-    std::size_t cut = maxBytes;
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    if ((byte(cut) & 0xC0) == 0x80) {
-        for (std::size_t back = 1; back <= 3 && back <= cut; ++back) {
-            const unsigned char lead = byte(cut - back);
-            if ((lead & 0xC0) == 0x80) {
-                continue;
-            }
-            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            if (length > back) {
-                cut -= back;
-            }
-            break;
-        }
-    }
-    return text.substr(0, cut);
 }
 
 // ---- Scanner ---------------------------------------------------------------------------------
@@ -800,7 +779,7 @@ void EvaluateExpression(std::string_view text, CalcValue& value, std::uint8_t& e
 {
     value = CalcValue();
     errorPos = 0;
-    ExprText.assign(CutToCharacters(text, MaxTextLength));
+    ExprText.assign(utf8Prefix(text, MaxTextLength));
     ExprErrorPos = 0;
     ExprLen = static_cast<std::int16_t>(ExprText.size());
     ExprFailed = false;

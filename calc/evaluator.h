@@ -76,10 +76,6 @@ extern std::int16_t ExprErrorPos; // 0 while no error; else where the evaluation
 void RecordError(std::string_view message);
 void SkipBlanks();
 
-// The first maxBytes bytes of text, backed off to the start of a UTF-8 character that would
-// otherwise be split.
-std::string_view CutToCharacters(std::string_view text, std::size_t maxBytes) noexcept;
-
 // ---- Scanner ---------------------------------------------------------------------------------
 
 CalcValue ScanInteger();

@@ -9,8 +9,11 @@
 
 #include "store/data_file.h"
 #include "store/line_cipher.h"
+#include "text/utf8.h"
 
 using namespace quillbox::store;
+using quillbox::text::isUtf8;
+using quillbox::text::utf8Prefix;
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "app/main_window.h"
 
 #include "build_settings.h"
+#include "options/option_modes.h"
 #include "options/settings_files.h"
 #include "store/data_file.h"
 #include "store/file_io.h"
+#include "store/protected_directory.h"
 #include "ui/conversions.h"
 #include "ui/error.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
-
-#include <functional>
 
 namespace {
 
@@ -28,6 +28,75 @@ QStringList defaultSettings()
             QStringLiteral("10")};
 }
 
+// The tab names. Protected tab names are read once the logon has opened the key.
+void loadTabNamesAtStart(TForm1& window)
+{
+    if (window.Protection->isProtected())
+        setTabCaptions(window, DefaultTabNames);
+    else
+        loadTabNames(window);
+}
+
+void useDefaultTabNames(TForm1& window)
+{
+    setTabCaptions(window, DefaultTabNames);
+}
+
+// The settings: read from their file, or written there from the defaults when there is none.
+// The logon password is known only once they are in place.
+void loadSettings(TForm1& window)
+{
+    window.LogonPasswordKnown = false;
+    if (quillbox::store::fileExists(SettingsFile)) {
+        window.ReadDataFile(SettingsFile);
+        window.Encrypt(quillbox::store::Decipher);
+        window.CopyLinesFromTempMemo(*window.SecretMemo);
+    } else {
+        window.SecretMemo->setLines(defaultSettings());
+        window.WriteLinesToFile(*window.SecretMemo, SettingsFile);
+    }
+    window.LogonPassword = ui::cutToBytes(window.SecretMemo->line(PasswordLine), MaxPasswordBytes);
+    window.LogonPasswordKnown = true;
+}
+
+void useDefaultSettings(TForm1& window)
+{
+    window.SecretMemo->setLines(defaultSettings());
+}
+
+// The page font of the settings: its face, when one is named, then its size.
+void loadPageFont(TForm1& window)
+{
+    const QString faceName = ui::cutToBytes(window.SecretMemo->line(FontNameLine), MaxFontFaceBytes);
+    if (!faceName.isEmpty()) {
+        for (ui::Memo* TForm1::*memo : FontMemos) {
+            QFont font = (window.*memo)->font();
+            font.setFamily(faceName);
+            (window.*memo)->setFont(font);
+        }
+    }
+    window.setPageFontSize(ui::StrToInt(ui::cutToBytes(window.SecretMemo->line(FontSizeLine), FontSizeChars)));
+}
+
+void useDefaultFontSize(TForm1& window)
+{
+    window.setPageFontSize(DefaultFontSize);
+}
+
+// A step of loading the options at start-up, and what stands in for it when it fails.
+struct LoadStep
+{
+    void (*load)(TForm1&);
+    void (*useDefault)(TForm1&);
+};
+
+// In this order: the settings hold the page font.
+constexpr LoadStep LoadSteps[]{
+    {loadTabNamesAtStart, useDefaultTabNames},
+    {loadSettings, useDefaultSettings},
+    {loadPageFont, useDefaultFontSize},
+};
+
 } // namespace
 
 namespace quillbox::options {
@@ -36,6 +105,19 @@ void setTabCaptions(TForm1& window, const QStringList& names)
 {
     for (int i = 0; i < TextPageCount; ++i)
         window.TabbedNotebook1->setPageCaption(TForm1::FirstTextPage + i, names.value(i));
+}
+
+void loadTabNames(TForm1& w)
+{
+    if (quillbox::store::fileExists(TabNameFile)) {
+        w.ReadDataFile(TabNameFile);
+        w.Encrypt(quillbox::store::Decipher);
+        setTabCaptions(w, w.TempMemoText());
+    } else {
+        w.TabsMemo->setLines(DefaultTabNames);
+        setTabCaptions(w, w.TabsMemo->lines());
+        w.WriteLinesToFile(*w.TabsMemo, TabNameFile);
+    }
 }
 
 QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text)
@@ -54,61 +136,16 @@ void TForm1::CheckOptions()
     // being applied: what could not be read keeps its default, every failure is reported at the
     // end, and a file that failed is never replaced.
     QStringList failures;
-    const auto attempt = [&](const std::function<void()>& step, const std::function<void()>& fallback) {
+    for (const LoadStep& step : LoadSteps) {
         try {
-            step();
+            step.load(*this);
         } catch (const std::exception& failure) {
-            fallback();
+            step.useDefault(*this);
             failures.append(QString::fromUtf8(failure.what()));
         }
-    };
-
-    attempt(
-        [&] {
-            if (quillbox::store::fileExists(TabNameFile)) {
-                ReadDataFile(TabNameFile);
-                Encrypt(quillbox::store::Decipher);
-                setTabCaptions(*this, TempMemoText());
-            } else {
-                TabsMemo->setLines(DefaultTabNames);
-                setTabCaptions(*this, TabsMemo->lines());
-                WriteLinesToFile(*TabsMemo, TabNameFile);
-            }
-        },
-        [&] { setTabCaptions(*this, DefaultTabNames); });
-
-    LogonPasswordKnown = false;
-    attempt(
-        [&] {
-            if (quillbox::store::fileExists(SettingsFile)) {
-                ReadDataFile(SettingsFile);
-                Encrypt(quillbox::store::Decipher);
-                CopyLinesFromTempMemo(*SecretMemo);
-            } else {
-                SecretMemo->setLines(defaultSettings());
-                WriteLinesToFile(*SecretMemo, SettingsFile);
-            }
-            LogonPassword = ui::cutToBytes(SecretMemo->line(PasswordLine), MaxPasswordBytes);
-            LogonPasswordKnown = true;
-        },
-        [&] { SecretMemo->setLines(defaultSettings()); });
-
-    const QString faceName = ui::cutToBytes(SecretMemo->line(FontNameLine), MaxFontFaceBytes);
-    for (ui::Memo* TForm1::*memo : FontMemos) {
-        if (!faceName.isEmpty()) {
-            QFont font = (this->*memo)->font();
-            font.setFamily(faceName);
-            (this->*memo)->setFont(font);
-        }
     }
-    attempt(
-        [&] {
-            const int size = ui::StrToInt(ui::cutToBytes(SecretMemo->line(FontSizeLine), FontSizeChars));
-            setPageFontSize(size);
-        },
-        [&] { setPageFontSize(DefaultFontSize); });
-
-    if (!LogonPasswordKnown)
+    // In a protected directory the key file proves the password, not the settings file.
+    if (!LogonPasswordKnown && !Protection->isProtected())
         failures.append(noPasswordReason());
     if (!failures.isEmpty())
         throw ui::Error(failures.join(QStringLiteral(".\n")));

@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
+#include "options/option_modes.h"
 #include "options/settings_files.h"
 #include "store/data_file.h"
 #include "store/file_io.h"
+#include "store/protected_directory.h"
 #include "ui/button.h"
 #include "ui/dialogs.h"
 #include "ui/edit.h"
@@ -20,12 +22,6 @@ namespace {
 using namespace quillbox::options;
 using Problem = quillbox::store::SaveCheck::Problem;
 
-enum Mode : short {
-    Idle = 0,
-    NewPassword = 1,
-    RenameTabs = 2,
-};
-
 // The page's layout in each mode, indexed by OptionMode: the directions label, the places of
 // Save and Cancel, and the option button that opens the mode and takes the focus back when the
 // mode closes.
@@ -36,7 +32,7 @@ struct ModeLayout
     QPoint save, cancel;
     ui::Button* TForm1::*option;
 };
-const std::array<ModeLayout, 3> ModeLayouts{{
+const std::array<ModeLayout, 4> ModeLayouts{{
     {{24, 24, 121, 65}, "Click on the button for the option you want to change.", {}, {}, nullptr},
     {{179, 34, 90, 65},
      "Type in your new password, then click the Save button.",
@@ -48,6 +44,8 @@ const std::array<ModeLayout, 3> ModeLayouts{{
      {160, 80},
      {208, 80},
      &TForm1::RenameTabsButton},
+    // The words of the protection mode depend on whether the directory is protected.
+    {{8, 4, 330, 88}, "", {8, 124}, {92, 124}, &TForm1::ProtectionButton},
 }};
 
 // Why lines of a file would not read back, for the refusal that names them.
@@ -87,12 +85,14 @@ void refuseUnlessStorable(const QStringList& lines, const Refusal& refusal)
     }
 }
 
-// Opens a mode: the option buttons give way to the mode's directions and its Save and Cancel.
-// Return stays disabled while the mode is open.
+} // namespace
+
+namespace quillbox::options {
+
 void openMode(TForm1& w, Mode mode)
 {
     w.ReturnButton->setEnabled(false);
-    for (ui::Button* option : {w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton})
+    for (ui::Button* option : {w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton, w.ProtectionButton})
         option->hide();
     const ModeLayout& layout = ModeLayouts[mode];
     w.Label1->setGeometry(layout.label);
@@ -105,18 +105,26 @@ void openMode(TForm1& w, Mode mode)
     w.OptionMode = mode;
 }
 
-// Back to the general directions; the parked controls are hidden.
 void closeMode(TForm1& w)
 {
-    for (QWidget* parked : std::initializer_list<QWidget*>{w.TabsMemo, w.PasswordEdit, w.SaveButton, w.CancelButton})
+    for (QWidget* parked :
+         std::initializer_list<QWidget*>{w.TabsMemo, w.PasswordEdit, w.ProtectionEdit, w.SaveButton, w.CancelButton})
         parked->hide();
-    for (ui::Button* option : {w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton})
+    // A password typed to protect the files does not stay behind.
+    w.ProtectionEdit->clear();
+    w.SaveButton->setText(SaveCaption);
+    w.SaveButton->resize(SaveSize);
+    for (ui::Button* option : {w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton, w.ProtectionButton})
         option->show();
     w.RestoreGenDirs();
     w.ReturnButton->setEnabled(true);
     if (ui::Button* TForm1::*option = ModeLayouts[w.OptionMode].option)
         (w.*option)->setFocus(Qt::OtherFocusReason);
 }
+
+} // namespace quillbox::options
+
+namespace {
 
 // The tab names of the file, or the captions on show when the file has gone since start-up.
 QStringList currentTabNames(TForm1& w)
@@ -195,7 +203,15 @@ void TForm1::SaveButtonClick()
                 QStringLiteral("Password must be at least 3 characters long and no more than 10 characters"));
             return;
         }
-        storeSettings(*this, withSettingsLine(SecretMemo->lines(), PasswordLine, password));
+        if (Protection->unlocked()) {
+            // The key file proves the password: the data key is wrapped anew, nothing else changes.
+            const BusyCursor busy;
+            const auto check = Protection->changePassword(password.toStdString());
+            if (!check.ok())
+                throw ui::Error(QString::fromStdString(check.message()));
+        } else {
+            storeSettings(*this, withSettingsLine(SecretMemo->lines(), PasswordLine, password));
+        }
         ui::dialogs().message(QStringLiteral("New password will go into effect the next time you start Quillbox."));
         closeMode(*this);
     } else if (OptionMode == RenameTabs) {
@@ -207,6 +223,9 @@ void TForm1::SaveButtonClick()
             quillbox::options::setTabCaptions(*this, TempMemoText());
         }
         closeMode(*this);
+    } else if (OptionMode == ProtectionMode) {
+        if (saveProtection(*this))
+            closeMode(*this);
     }
 }
 

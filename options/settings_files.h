@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "store/page_file_table.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +13,8 @@
 namespace quillbox::options {
 
 // One caption a line, for pages FirstTextPage onwards.
-inline const QString TabNameFile = QStringLiteral("qbxg.dat");
-inline const QString SettingsFile = QStringLiteral("qbxh.dat");
+inline const QString TabNameFile = QLatin1String(quillbox::store::TabNameFileName);
+inline const QString SettingsFile = QLatin1String(quillbox::store::SettingsFileName);
 
 inline constexpr int TextPageCount = TForm1::LastTextPage - TForm1::FirstTextPage + 1;
 

@@ -30,16 +30,6 @@ std::vector<std::string> parseDataFile(std::string_view bytes);
 // Bytes of a data file: every line followed by CR LF, the last one included.
 std::string formatDataFile(const std::vector<std::string>& lines);
 
-// Longest prefix of at most maxBytes bytes of UTF-8 text that does not end inside a character.
-// A line read from a file may have been cut in the middle of a character, so a character that
-// is incomplete at the end of the text is dropped too. Bytes that are not UTF-8 count as one
-// character each.
-std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes);
-
-// Whether the bytes are valid UTF-8: no stray or missing continuation byte, no over-long form,
-// no surrogate, nothing above U+10FFFF.
-bool isUtf8(std::string_view bytes);
-
 // The text, in UTF-8, of a deciphered line read from a data file. A line of valid UTF-8 is its
 // own text. A line that reading cut to MaxLineBytes inside a character, and is valid UTF-8
 // holding characters of several bytes before the cut, loses the piece of that character. Any

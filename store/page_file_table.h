@@ -19,4 +19,8 @@ struct PageFileEntry
 // Indexed by page number - TForm1::FirstTextPage.
 extern const std::array<PageFileEntry, 9> PageFileTable;
 
+// The two data files beside the page files: the tab names, one a line, and the settings.
+inline constexpr char TabNameFileName[] = "qbxg.dat";
+inline constexpr char SettingsFileName[] = "qbxh.dat";
+
 } // namespace quillbox::store

@@ -4,6 +4,8 @@
 #include "store/data_file.h"
 #include "store/file_io.h"
 #include "store/line_cipher.h"
+#include "store/protected_directory.h"
+#include "text/utf8.h"
 #include "ui/error.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
@@ -107,7 +109,7 @@ void TForm1::CopyLinesToTempMemo(const ui::Memo& source)
 {
     ByteLines lines = utf8Lines(source.lines());
     for (std::string& line : lines)
-        line.resize(quillbox::store::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
+        line.resize(quillbox::text::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
     setBytes(*TempMemo, lines);
 }
 
@@ -152,17 +154,25 @@ void TForm1::Encrypt(unsigned char direction)
 void TForm1::ReadDataFile(const QString& name)
 {
     // Parsed whole before TempMemo is touched, so that a failed read leaves it as it was.
-    setBytes(*TempMemo, quillbox::store::parseDataFile(quillbox::store::readWholeFile(name)));
+    // Either format is read, told apart by the file's first byte.
+    setBytes(*TempMemo, quillbox::store::parseDataFile(Protection->read(name)));
 }
 
 void TForm1::WriteDataFile(const QString& name)
 {
-    quillbox::store::writeWholeFile(name, quillbox::store::formatDataFile(bytesOf(*TempMemo)));
+    Protection->write(name, quillbox::store::formatDataFile(bytesOf(*TempMemo)));
 }
 
 void TForm1::LoadPageFile(int page)
 {
-    ReadDataFile(pageFileName(page));
+    try {
+        ReadDataFile(pageFileName(page));
+    } catch (const quillbox::store::ProtectedFileError&) {
+        // A protected file that does not open shows nothing of an earlier read. The page counts
+        // as unchanged, so the file is only replaced once the user has typed new text and saved.
+        pageMemo(page)->clearLines();
+        throw;
+    }
     Encrypt(quillbox::store::Decipher);
     CopyLinesFromTempMemo(*pageMemo(page));
 }

@@ -47,7 +47,7 @@ void Button::makeDefault()
 
 Button* Button::defaultButtonOf(QWidget* window)
 {
-    auto* button = dynamic_cast<Button*>(window->property(DefaultButtonProperty).value<QObject*>());
+    auto* button = qobject_cast<Button*>(window->property(DefaultButtonProperty).value<QObject*>());
     return button && button->isVisible() && button->isEnabled() ? button : nullptr;
 }
 

@@ -10,6 +10,8 @@ namespace ui {
 // Enter or Return on a focused button presses it, whatever its kind.
 class Button : public QPushButton
 {
+    Q_OBJECT
+
 public:
     enum class Kind { Plain, Ok, Close, Help };
 

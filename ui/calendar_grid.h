@@ -10,6 +10,8 @@ namespace ui {
 // is no date fails with "Invalid argument to date encode" and keeps the held date.
 class CalendarGrid : public QCalendarWidget
 {
+    Q_OBJECT
+
 public:
     explicit CalendarGrid(QWidget* parent = nullptr);
 

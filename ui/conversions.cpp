@@ -1,6 +1,6 @@
 #include "ui/conversions.h"
 
-#include "store/data_file.h"
+#include "text/utf8.h"
 #include "ui/error.h"
 
 #include <limits>
@@ -44,7 +44,7 @@ int StrToInt(const QString& text)
 QString cutToBytes(const QString& text, std::size_t maxBytes)
 {
     const std::string bytes = text.toStdString();
-    const std::string_view kept = quillbox::store::utf8Prefix(bytes, maxBytes);
+    const std::string_view kept = quillbox::text::utf8Prefix(bytes, maxBytes);
     return QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size()));
 }
 

@@ -32,8 +32,7 @@ bool runHandler(const std::function<void()>& handler) noexcept
 
 void onClick(QAbstractButton* button, std::function<void()> handler)
 {
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [handler = std::move(handler)] { runHandler(handler); });
+    connectHandler(button, &QAbstractButton::clicked, std::move(handler));
 }
 
 } // namespace ui

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 class QAbstractButton;
 
@@ -11,7 +15,21 @@ namespace ui {
 // whether the handler ran to its end.
 bool runHandler(const std::function<void()>& handler) noexcept;
 
-// Binds a button's click to a handler that runs through runHandler.
+// Binds a handler to a signal: every time the sender emits it, the handler runs through
+// runHandler, for as long as the sender lives. A handler takes either nothing or the signal's
+// arguments (an edit's key).
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection connectHandler(Sender* sender, Signal signal, Handler handler)
+{
+    if constexpr (std::is_invocable_v<Handler>)
+        return QObject::connect(sender, signal, sender, [handler = std::move(handler)] { runHandler(handler); });
+    else
+        return QObject::connect(sender, signal, sender, [handler = std::move(handler)](const auto&... arguments) {
+            runHandler([&] { handler(arguments...); });
+        });
+}
+
+// Binds a button's click to a handler, as connectHandler does.
 void onClick(QAbstractButton* button, std::function<void()> handler);
 
 } // namespace ui

@@ -1,7 +1,6 @@
 #include "ui/edit.h"
 
 #include "ui/button.h"
-#include "ui/dispatcher.h"
 
 #include <QKeyEvent>
 #include <QValidator>
@@ -11,6 +10,8 @@ namespace {
 
 class ByteLimit final : public QValidator
 {
+    Q_OBJECT
+
 public:
     ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
 
@@ -44,8 +45,8 @@ void Edit::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QChar key = enter ? QChar(13) : (event->text().isEmpty() ? QChar() : event->text().front());
-    if (onKeyPress && !key.isNull())
-        runHandler([&] { onKeyPress(key); });
+    if (!key.isNull())
+        emit keyPressed(key);
     QLineEdit::keyPressEvent(event);
     if (enter) {
         if (Button* button = Button::defaultButtonOf(window()))
@@ -54,3 +55,5 @@ void Edit::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace ui
+
+#include "edit.moc"

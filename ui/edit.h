@@ -2,15 +2,15 @@
 
 #include <QLineEdit>
 
-#include <functional>
-
 namespace ui {
 
-// A one-line edit that reports each typed character to its key-press handler before handling
-// it (Enter as the carriage return, character 13). After an Enter that the edit itself does not
-// use, the window's default button is pressed, as in a dialog.
+// A one-line edit that reports each typed character with keyPressed() before handling it (Enter
+// as the carriage return, character 13). After an Enter that the edit itself does not use, the
+// window's default button is pressed, as in a dialog.
 class Edit : public QLineEdit
 {
+    Q_OBJECT
+
 public:
     explicit Edit(QWidget* parent = nullptr);
 
@@ -19,7 +19,8 @@ public:
     // The edit takes no character that would make its text longer than maxBytes bytes of UTF-8.
     void setMaxBytes(int maxBytes);
 
-    std::function<void(QChar key)> onKeyPress;
+signals:
+    void keyPressed(QChar key);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,7 +1,6 @@
 #include "ui/find_dialog.h"
 
 #include "ui/conversions.h"
-#include "ui/dispatcher.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -18,6 +17,8 @@ namespace {
 // never split.
 class ByteLimit final : public QValidator
 {
+    Q_OBJECT
+
 public:
     ByteLimit(std::size_t maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
 
@@ -46,14 +47,11 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent), text_(new QLineEdit(t
     setModal(false);
     text_->setValidator(new ByteLimit(MaxFindBytes, text_));
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
-    QPushButton* findNext = buttons->addButton(tr("&Find Next"), QDialogButtonBox::ActionRole);
-    findNext->setDefault(true);
+    QPushButton* findButton = buttons->addButton(tr("&Find Next"), QDialogButtonBox::ActionRole);
+    findButton->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    ui::onClick(findNext, [this] {
-        if (onFind)
-            onFind();
-    });
+    connect(findButton, &QPushButton::clicked, this, &FindDialog::findNext);
 
     auto* layout = new QHBoxLayout(this);
     auto* label = new QLabel(tr("Fi&nd what:"), this);
@@ -81,3 +79,5 @@ void FindDialog::execute()
 }
 
 } // namespace ui
+
+#include "find_dialog.moc"

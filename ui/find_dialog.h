@@ -3,17 +3,18 @@
 #include <QDialog>
 
 #include <cstddef>
-#include <functional>
 
 class QLineEdit;
 
 namespace ui {
 
 // The modeless find dialog: a find text of at most 255 bytes of UTF-8 that stays between
-// searches, searching downward only, with Find Next raising onFind. Match case, whole word and
-// the direction are not offered.
+// searches, searching downward only, with the Find Next button emitting findNext(). Match case,
+// whole word and the direction are not offered.
 class FindDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     static constexpr std::size_t MaxFindBytes = 255;
 
@@ -24,7 +25,8 @@ public:
     // Opens the dialog, or brings it forward when it is open.
     void execute();
 
-    std::function<void()> onFind;
+signals:
+    void findNext();
 
 private:
     QLineEdit* text_;

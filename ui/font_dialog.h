@@ -10,6 +10,8 @@ namespace ui {
 // never taken.
 class FontDialog : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit FontDialog(QObject* parent = nullptr) : QObject(parent) {}
 

@@ -55,11 +55,9 @@ void installHelpKey(QWidget* window)
 {
     auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
     key->setContext(Qt::WindowShortcut);
-    QObject::connect(key, &QShortcut::activated, window, [window] {
-        runHandler([window] {
-            QWidget* focused = QApplication::focusWidget();
-            showHelpFor(focused && window->isAncestorOf(focused) ? focused : window);
-        });
+    connectHandler(key, &QShortcut::activated, [window] {
+        QWidget* focused = QApplication::focusWidget();
+        showHelpFor(focused && window->isAncestorOf(focused) ? focused : window);
     });
 }
 

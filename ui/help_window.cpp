@@ -75,10 +75,10 @@ void HelpWindow::showTopic(const QString& helpFile, int topic, QWidget* owner)
         if (owner)
             window->move(owner->frameGeometry().topRight() + QPoint(8, 0));
     }
-    window->show(helpFile, topic);
+    window->showTopicOf(helpFile, topic);
 }
 
-void HelpWindow::show(const QString& helpFile, int topic)
+void HelpWindow::showTopicOf(const QString& helpFile, int topic)
 {
     const QString path = locateHelpFile(helpFile, QCoreApplication::applicationDirPath());
     // A missing file has no topics; a file that cannot be read says why.
@@ -98,7 +98,7 @@ void HelpWindow::show(const QString& helpFile, int topic)
         browser_->setPlainText(problem.isEmpty() ? tr("Help topic %1 was not found in %2.").arg(topic).arg(helpFile)
                                                  : problem + QLatin1Char('.'));
     }
-    QDialog::show();
+    show();
     raise();
     activateWindow();
 }

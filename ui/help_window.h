@@ -32,6 +32,8 @@ QString locateHelpFile(const QString& name, const QString& programDirectory);
 // A small window that shows one topic of the help file at a time.
 class HelpWindow : public QDialog
 {
+    Q_OBJECT
+
 public:
     // Opens (or brings forward) the one help window of the program at the given topic, from the
     // help file that locateHelpFile finds beside the running program. The help window
@@ -41,7 +43,8 @@ public:
 
 private:
     explicit HelpWindow(QWidget* owner);
-    void show(const QString& helpFile, int topic);
+    // Shows a topic of the help file, and the window with it.
+    void showTopicOf(const QString& helpFile, int topic);
 
     QTextBrowser* browser_;
 };

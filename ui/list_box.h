@@ -10,6 +10,8 @@ namespace ui {
 // order they were given, duplicates all kept.
 class ListBox : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit ListBox(QWidget* parent = nullptr);
 

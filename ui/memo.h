@@ -16,6 +16,8 @@ namespace ui {
 // as a carriage return and line feed would be.
 class Memo : public QPlainTextEdit
 {
+    Q_OBJECT
+
 public:
     explicit Memo(QWidget* parent = nullptr);
 

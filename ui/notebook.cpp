@@ -142,7 +142,7 @@ public:
 
     static QAccessibleInterface* factory(const QString&, QObject* object)
     {
-        auto* notebook = dynamic_cast<Notebook*>(object);
+        auto* notebook = qobject_cast<Notebook*>(object);
         return notebook ? std::make_unique<NotebookAccessible>(notebook).release() : nullptr;
     }
 
@@ -258,7 +258,7 @@ void Notebook::requestPage(int index)
             return;
         setPageIndex(index);
     }
-    runHandler(onClick);
+    emit pageSelected();
 }
 
 void Notebook::pressTab(int index)
@@ -387,7 +387,7 @@ void Notebook::noteFocusChange(QWidget* now)
     const bool wasInside = contains(lastFocusInWindow_);
     lastFocusInWindow_ = now;
     if (!wasInside && contains(now))
-        runHandler(onEnter);
+        emit focusEntered();
 }
 
 void Notebook::announce(QAccessible::Event change, int tab)

@@ -20,18 +20,21 @@ class NotebookAccessible;
 // A page request by the user (a tab click, an arrow key) runs, in this order: the notebook
 // takes the focus (tab click only); if the requested page differs from the current one,
 // onChange(newTab, allowChange) while pageIndex() still names the page being left, and the
-// switch unless the handler cleared allowChange or failed; then onClick once the switch is
-// made, also when the page was already the current one. A failed onChange stops the request.
+// switch unless the handler cleared allowChange or failed; then pageSelected() once the switch
+// is made, also when the page was already the current one. A failed onChange stops the request.
+// onChange stays a callback, as only a callback can veto.
 // A caption with an access key ("&Notes") makes Alt and that key a page request too.
 // Arrow keys request pages only while the notebook itself has the focus.
-// onEnter runs when the focus moves into the notebook, or into a control on its pages, from a
-// control of the same window outside it.
+// focusEntered() is emitted when the focus moves into the notebook, or into a control on its
+// pages, from a control of the same window outside it.
 //
 // Assistive technology sees the notebook as a page-tab list named by the page on show, with one
 // page tab per page named by its caption (the current one selected) and the page area after
 // them. A tab's press action is a click on that tab. Only the left mouse button clicks a tab.
 class Notebook : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit Notebook(QWidget* parent = nullptr);
 
@@ -60,10 +63,12 @@ public:
     QRect tabRect(int index) const;
 
     std::function<void(int newTab, bool& allowChange)> onChange;
-    std::function<void()> onClick;
-    std::function<void()> onEnter;
 
     static constexpr int TabsPerRow = 3;
+
+signals:
+    void pageSelected();
+    void focusEntered();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

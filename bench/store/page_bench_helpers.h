@@ -9,6 +9,7 @@
 
 #include "store/data_file.h"
 #include "store/line_cipher.h"
+#include "tests/store/data_file_fixture.h"
 
 namespace quillbox::store::bench {
 
@@ -54,15 +55,11 @@ private:
     std::filesystem::path previous_;
 };
 
-inline std::string enciphered(std::vector<std::string> lines)
-{
-    encrypt(lines, Encipher);
-    return formatDataFile(lines);
-}
+using testing::dataFileBytes;
 
 inline void checkedPage(benchmark::State& state, const std::vector<std::string>& page)
 {
-    if (!checkSave(page).ok() || enciphered(page).size() != MaxFileBytes)
+    if (!checkSave(page).ok() || dataFileBytes(page).size() != MaxFileBytes)
         state.SkipWithError("the page is not a full storable page");
 }
 
@@ -71,7 +68,7 @@ inline std::string savedBytes(benchmark::State& state, const std::vector<std::st
 {
     if (!checkSave(page).ok())
         state.SkipWithError("refused");
-    return enciphered(page);
+    return dataFileBytes(page);
 }
 
 } // namespace quillbox::store::bench

@@ -44,7 +44,7 @@ void BM_LoadProtectedPage(benchmark::State& state)
     const SecretKey key = SecretKey::generate();
     const std::vector<std::string> page = fullPage();
     checkedPage(state, page);
-    writeWholeFile("qbxa.dat", sealFile(key, "qbxa.dat", enciphered(page)).bytes);
+    writeWholeFile("qbxa.dat", sealFile(key, "qbxa.dat", dataFileBytes(page)).bytes);
     for (auto _ : state) {
         std::vector<std::string> lines =
             parseDataFile(openFile(key, "qbxa.dat", readWholeFile("qbxa.dat", MaxProtectedFileBytes + 1)).bytes);
@@ -74,7 +74,7 @@ void BM_LoadProtectedPageInMemory(benchmark::State& state)
     const SecretKey key = SecretKey::generate();
     const std::vector<std::string> page = fullPage();
     checkedPage(state, page);
-    const std::string bytes = sealFile(key, "qbxa.dat", enciphered(page)).bytes;
+    const std::string bytes = sealFile(key, "qbxa.dat", dataFileBytes(page)).bytes;
     for (auto _ : state) {
         std::vector<std::string> lines = parseDataFile(openFile(key, "qbxa.dat", bytes).bytes);
         encrypt(lines, Decipher);

@@ -20,7 +20,7 @@ void BM_LoadPage(benchmark::State& state)
     const ScratchDirectory scratch;
     const std::vector<std::string> page = fullPage();
     checkedPage(state, page);
-    writeWholeFile("qbxa.dat", enciphered(page));
+    writeWholeFile("qbxa.dat", dataFileBytes(page));
     for (auto _ : state) {
         std::vector<std::string> lines = parseDataFile(readWholeFile("qbxa.dat"));
         encrypt(lines, Decipher);
@@ -54,7 +54,7 @@ void BM_LoadPageInMemory(benchmark::State& state)
 {
     const std::vector<std::string> page = fullPage();
     checkedPage(state, page);
-    const std::string bytes = enciphered(page);
+    const std::string bytes = dataFileBytes(page);
     for (auto _ : state) {
         std::vector<std::string> lines = parseDataFile(bytes);
         encrypt(lines, Decipher);

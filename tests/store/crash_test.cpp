@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "data_file_fixture.h"
 #include "store/data_file.h"
 #include "store/file_io.h"
 #include "store/line_cipher.h"
@@ -35,11 +36,7 @@ std::vector<std::string> makePage(std::size_t lineCount, const std::string& word
     return lines;
 }
 
-std::string enciphered(std::vector<std::string> lines)
-{
-    encrypt(lines, Encipher);
-    return formatDataFile(lines);
-}
+using testing::dataFileBytes;
 
 // The save step of a page, over and over; reports every finished save through the pipe.
 [[noreturn]] void saveForever(const std::vector<std::string>& first, const std::vector<std::string>& second,
@@ -50,9 +47,7 @@ std::string enciphered(std::vector<std::string> lines)
             const std::vector<std::string>& page = round % 2 == 0 ? second : first;
             if (!checkSave(page).ok())
                 _exit(3);
-            std::vector<std::string> lines = page;
-            encrypt(lines, Encipher);
-            writeWholeFile("qbxa.dat", formatDataFile(lines));
+            writeWholeFile("qbxa.dat", dataFileBytes(page));
             if (write(progress, "s", 1) != 1)
                 _exit(4);
         }
@@ -70,8 +65,8 @@ TEST_F(CrashTest, KilledSaveLeavesOldOrNewPage)
     // Pages of different sizes, so a file cut short or mixed from both never passes.
     const std::vector<std::string> first = makePage(200, "first");
     const std::vector<std::string> second = makePage(120, "second");
-    const std::string firstBytes = enciphered(first);
-    const std::string secondBytes = enciphered(second);
+    const std::string firstBytes = dataFileBytes(first);
+    const std::string secondBytes = dataFileBytes(second);
     ASSERT_LE(firstBytes.size(), MaxFileBytes);
     ASSERT_NE(firstBytes.size(), secondBytes.size());
     writeWholeFile("qbxa.dat", firstBytes);

@@ -1,5 +1,8 @@
 #include "store/data_file.h"
 
+#include "data_file_fixture.h"
+#include "text/utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +13,10 @@ namespace quillbox::store {
 namespace {
 
 using namespace std::string_literals;
+using text::isUtf8;
+using text::utf8Prefix;
 
-constexpr CipherTable Table{5, 2, 8, 3, 11, 7, 6, 10, 9, 3};
+using testing::Table;
 
 struct ParseCase
 {
@@ -71,38 +76,6 @@ TEST(DataFile, EndsEveryLineWithCrLf)
     EXPECT_EQ(formatDataFile({"ab", "", "c"}), "ab\r\n\r\nc\r\n");
 }
 
-TEST(DataFile, Utf8PrefixNeverSplitsACharacter)
-{
-    const std::string euro = "\xE2\x82\xAC";     // 3 bytes
-    const std::string clef = "\xF0\x9D\x84\x9E"; // 4 bytes
-    struct Case
-    {
-        std::string text;
-        std::size_t max;
-        std::string expected;
-    } const cases[] = {
-        {"abc", 5, "abc"},
-        {"abcdef", 3, "abc"},
-        {"a" + euro, 4, "a" + euro},
-        {"a" + euro, 3, "a"},
-        {"a" + euro, 2, "a"},
-        {"a" + euro, 1, "a"},
-        {euro + euro, 5, euro},
-        {"ab" + clef, 5, "ab"},
-        {"ab" + clef, 6, "ab" + clef},
-        {"\xC3\xA9\xC3\xA9", 3, "\xC3\xA9"},
-        {"", 4, ""},
-        {"abc", 0, ""},
-        // A text that already ends inside a character loses the piece.
-        {"ab\xE2\x82", 255, "ab"},
-        // Bytes that are not UTF-8 are characters of their own and are kept.
-        {"\x80\x80\x80\x80\x80", 4, "\x80\x80\x80\x80"},
-        {"a\xFF\xFE", 3, "a\xFF\xFE"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(utf8Prefix(c.text, c.max), c.expected) << c.text << " at most " << c.max;
-}
-
 TEST(DataFile, LineCutWhenReadIsTrimmedToWholeCharacters)
 {
     // A file written elsewhere with a line of 150 two-byte characters: reading keeps 255 bytes,
@@ -120,34 +93,6 @@ TEST(DataFile, LineCutWhenReadIsTrimmedToWholeCharacters)
     ASSERT_EQ(read.size(), 1u);
     ASSERT_EQ(read[0].size(), 255u);
     EXPECT_EQ(utf8Prefix(read[0], MaxLineBytes), line.substr(0, 254));
-}
-
-TEST(DataFile, Utf8IsRecognisedStrictly)
-{
-    struct Case
-    {
-        const char* name;
-        std::string bytes;
-        bool valid;
-    } const cases[] = {
-        {"empty", "", true},
-        {"ASCII and controls", "a\tb\x7F", true},
-        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E", true},
-        {"highest character", "\xF4\x8F\xBF\xBF", true},
-        {"lone continuation", "a\x80", false},
-        {"lead without continuation", "caf\xE9", false},
-        {"lead before ASCII", "\xC3\x61", false},
-        {"cut three-byte character", "\xE2\x82", false},
-        {"over-long two bytes", "\xC0\xAF", false},
-        {"over-long three bytes", "\xE0\x80\xAF", false},
-        {"over-long four bytes", "\xF0\x80\x80\xAF", false},
-        {"surrogate", "\xED\xA0\x80", false},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
-        {"byte F5", "\xF5\x80\x80\x80", false},
-        {"byte FF", "\xFF", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(isUtf8(c.bytes), c.valid) << c.name;
 }
 
 TEST(DataFile, LineTextReadsWhatIsNoUtf8AsWindows1252)

@@ -1,5 +1,7 @@
 #include "store/file_io.h"
 
+#include "data_file_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -53,7 +55,7 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr CipherTable Table{5, 2, 8, 3, 11, 7, 6, 10, 9, 3};
+using testing::Table;
 constexpr uid_t Nobody = 65534;
 
 class FileIo : public testing::TempDirTest

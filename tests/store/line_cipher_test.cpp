@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "data_file_fixture.h"
+
 #include <string>
 #include <vector>
 
 namespace quillbox::store {
 namespace {
 
-// The table of the shipped build, spelt out so that these bytes stay fixed whatever the cache says.
-constexpr CipherTable Table{5, 2, 8, 3, 11, 7, 6, 10, 9, 3};
+using testing::Table;
 
 TEST(LineCipher, EnciphersKnownPageToExactBytes)
 {

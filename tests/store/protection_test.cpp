@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data_file_fixture.h"
 #include "store/data_file.h"
 #include "store/line_cipher.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using namespace std::string_literals;
 using Problem = ProtectionCheck::Problem;
+using testing::dataFileBytes;
 
 // The least work the library allows, so that tests derive keys in milliseconds.
 constexpr PasswordHashLimits Fast{crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
@@ -26,19 +28,12 @@ bool sameKey(const SecretKey& a, const SecretKey& b)
     return !a.empty() && !b.empty() && std::equal(a.data(), a.data() + SecretKey::Bytes, b.data());
 }
 
-// A page as the plain format holds it: enciphered lines, each followed by CR LF.
-std::string plainPage(std::vector<std::string> lines)
-{
-    encrypt(lines, Encipher);
-    return formatDataFile(lines);
-}
-
 // The largest page that can be read back: exactly MaxFileBytes bytes.
 std::string fullPage()
 {
     std::vector<std::string> lines(128, std::string(253, 'q'));
     lines.emplace_back(116, 'r');
-    return plainPage(lines);
+    return dataFileBytes(lines);
 }
 
 // Where the salt of a key file lies: after its tag, version, algorithm and two limits.
@@ -87,8 +82,8 @@ TEST_F(Protection, PagesComeBackThroughTheKeyFileAndThePassword)
         std::string plain;
     } pages[] = {
         {"empty page", ""},
-        {"one line", plainPage({"Konto 12-345 \xE2\x82\xAC"})},
-        {"empty lines", plainPage({"", "", "x"})},
+        {"one line", dataFileBytes({"Konto 12-345 \xE2\x82\xAC"})},
+        {"empty lines", dataFileBytes({"", "", "x"})},
         {"full page", fullPage()},
         {"any bytes", "\0\r\n\xFF\x01"s},
     };
@@ -108,7 +103,7 @@ TEST_F(Protection, PagesComeBackThroughTheKeyFileAndThePassword)
 
 TEST_F(Protection, EveryWriteHasAFreshNonceAndEveryKeyFileAFreshSaltAndKey)
 {
-    const std::string page = plainPage({"same text"});
+    const std::string page = dataFileBytes({"same text"});
     const std::string first = sealed("qbxa.dat", page);
     const std::string second = sealed("qbxa.dat", page);
     EXPECT_NE(first.substr(ProtectedHeaderBytes, NonceBytes), second.substr(ProtectedHeaderBytes, NonceBytes));
@@ -140,7 +135,7 @@ TEST_F(Protection, WrongOrEmptyPasswordOpensNothing)
 
 TEST_F(Protection, NewPasswordRewrapsTheSameDataKey)
 {
-    const std::string page = sealed("qbxb.dat", plainPage({"555-0100"}));
+    const std::string page = sealed("qbxb.dat", dataFileBytes({"555-0100"}));
     const ProtectedBytes rewrapped = rewrapKeyFile(key(), "quince", Fast);
     ASSERT_TRUE(rewrapped.check.ok());
     EXPECT_NE(rewrapped.bytes.substr(KeyFileSaltAt, 16), keyFile().substr(KeyFileSaltAt, 16));
@@ -149,14 +144,14 @@ TEST_F(Protection, NewPasswordRewrapsTheSameDataKey)
     const UnwrappedKey unwrapped = unwrapDataKey(rewrapped.bytes, "quince");
     ASSERT_TRUE(unwrapped.check.ok());
     EXPECT_TRUE(sameKey(unwrapped.dataKey, key()));
-    EXPECT_EQ(openFile(unwrapped.dataKey, "qbxb.dat", page).bytes, plainPage({"555-0100"}));
+    EXPECT_EQ(openFile(unwrapped.dataKey, "qbxb.dat", page).bytes, dataFileBytes({"555-0100"}));
     // The old key file still opens with the old password.
     EXPECT_TRUE(unwrapDataKey(keyFile(), "marmalade").check.ok());
 }
 
 TEST_F(Protection, EveryAlteredByteIsReportedByName)
 {
-    const std::string file = sealed("qbxc.dat", plainPage({"pin 1234", "door 9876"}));
+    const std::string file = sealed("qbxc.dat", dataFileBytes({"pin 1234", "door 9876"}));
     for (std::size_t at = 0; at < file.size(); ++at) {
         for (const unsigned char flip : {0x01, 0x80}) {
             std::string altered = file;
@@ -175,7 +170,7 @@ TEST_F(Protection, EveryAlteredByteIsReportedByName)
 
 TEST_F(Protection, TruncatedOrExtendedFilesAreDamaged)
 {
-    const std::string file = sealed("qbxd.dat", plainPage({"12 Elm Street"}));
+    const std::string file = sealed("qbxd.dat", dataFileBytes({"12 Elm Street"}));
     for (std::size_t size = 0; size < file.size(); ++size)
         expectDamaged(openFile(key(), "qbxd.dat", file.substr(0, size)), "qbxd.dat", "cut to " + std::to_string(size));
     expectDamaged(openFile(key(), "qbxd.dat", file + "x"), "qbxd.dat", "one byte more");
@@ -184,7 +179,7 @@ TEST_F(Protection, TruncatedOrExtendedFilesAreDamaged)
 
 TEST_F(Protection, AFileOpensOnlyUnderItsOwnNameAndKey)
 {
-    const std::string accounts = sealed("qbxa.dat", plainPage({"account 1"}));
+    const std::string accounts = sealed("qbxa.dat", dataFileBytes({"account 1"}));
     expectDamaged(openFile(key(), "qbxb.dat", accounts), "qbxb.dat", "copied over another page's file");
     expectDamaged(openFile(key(), "qbxg.dat", accounts), "qbxg.dat", "copied over the tab-name file");
 
@@ -192,7 +187,7 @@ TEST_F(Protection, AFileOpensOnlyUnderItsOwnNameAndKey)
     expectDamaged(openFile(elsewhere.dataKey, "qbxa.dat", accounts), "qbxa.dat", "from another directory");
     // Neither the key file nor a plain file passes for a protected file.
     expectDamaged(openFile(key(), "qbxa.dat", keyFile()), "qbxa.dat", "key file");
-    expectDamaged(openFile(key(), "qbxa.dat", plainPage({"account 1"})), "qbxa.dat", "plain file");
+    expectDamaged(openFile(key(), "qbxa.dat", dataFileBytes({"account 1"})), "qbxa.dat", "plain file");
 }
 
 TEST_F(Protection, DamagedKeyFileIsReportedAndNeverTakenForAWrongPassword)
@@ -251,8 +246,8 @@ TEST_F(Protection, KeyFileLimitsOutsideTheRangeAreRefused)
 TEST(ProtectionFormat, TellsThePlainFormatFromTheProtectedOne)
 {
     EXPECT_EQ(fileFormat(""), FileFormat::Plain);
-    EXPECT_EQ(fileFormat(plainPage({"a", "b"})), FileFormat::Plain);
-    EXPECT_EQ(fileFormat(plainPage({""})), FileFormat::Plain);
+    EXPECT_EQ(fileFormat(dataFileBytes({"a", "b"})), FileFormat::Plain);
+    EXPECT_EQ(fileFormat(dataFileBytes({""})), FileFormat::Plain);
     // A damaged tag still marks the file as protected, so it is reported rather than read as empty.
     EXPECT_EQ(fileFormat("\0QBXDAX\x01"s), FileFormat::Protected);
 }

@@ -149,19 +149,19 @@ TEST_F(FileSafety, SingleByteTabNamesAndPasswordReadTheSame)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(FileSafety, FifoOrDeviceInPlaceOfADataFileIsRefusedAndLeftAlone)
+TEST_F(FileSafety, FifoInPlaceOfTheSettingsFileIsRefusedAndLeftAlone)
 {
     ASSERT_EQ(mkfifo(path("qbxh.dat").toLocal8Bit().constData(), 0600), 0);
     start();
     EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot open file qbxh.dat: it is not a regular file.\n" +
                                                    quillbox::options::noPasswordReason() + "."});
     EXPECT_TRUE(QFileInfo(path("qbxh.dat")).exists() && !QFileInfo(path("qbxh.dat")).isFile());
-    form.reset();
-    ASSERT_TRUE(QFile::remove(path("qbxh.dat")));
+}
 
+TEST_F(FileSafety, FifoOrDeviceInPlaceOfAPageFileIsRefusedAndLeftAlone)
+{
     ASSERT_EQ(mkfifo(path("qbxa.dat").toLocal8Bit().constData(), 0600), 0);
     ASSERT_TRUE(QFile::link("/dev/zero", path("qbxb.dat")));
-    dialogs.errors.clear();
     TForm1& w = start();
     logOn();
     clickTab(Accounts);

@@ -336,7 +336,7 @@ TEST_F(OptionsPage, CancelledFontDialogChangesNothing)
     EXPECT_EQ(fileBytes("qbxh.dat"), before);
 }
 
-TEST_F(OptionsPage, SettingsLinesThatWouldNotReadBackAreRefusedBeforeAnythingIsWritten)
+TEST_F(OptionsPage, SettingsLineThatWouldNotReadBackIsRefusedBeforeAnythingIsWritten)
 {
     // A reserved line written elsewhere in a single-byte code page takes more than 255 bytes as text.
     const QByteArray foreign = dataFile({"marmalade", std::string(200, '\xe9'), "Times New Roman", "10"});
@@ -348,11 +348,11 @@ TEST_F(OptionsPage, SettingsLinesThatWouldNotReadBackAreRefusedBeforeAnythingIsW
               std::vector<QString>{"Cannot save the settings: line 2 of the settings file is longer than 255 "
                                    "characters."});
     EXPECT_EQ(fileBytes("qbxh.dat"), foreign);
+}
 
-    QFile::remove(path("qbxh.dat"));
-    restartOnOptions();
-    dialogs.errors.clear();
-    dialogs.messages.clear();
+TEST_F(OptionsPage, PasswordThatWouldNotReadBackIsRefusedBeforeAnythingIsWritten)
+{
+    startOnOptions();
     EXPECT_FALSE(saveNewPassword(QString("ab") + QChar(0x05) + "cd"));
     EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot save the settings: line 1 of the settings file holds a "
                                                    "control character that cannot be stored."});

@@ -204,7 +204,7 @@ TEST_F(TextPages, RefusedSavesKeepTheUserOnThePageWithNothingLost)
     EXPECT_EQ(w.AccountsMemo->lines(), (QStringList{full, "\ttab"}));
 }
 
-TEST_F(TextPages, FileErrorsAreReportedWithNothingLost)
+TEST_F(TextPages, DirectoryInPlaceOfThePageFileIsReportedWithNothingLost)
 {
     TForm1& w = startAndLogOn();
     // A directory where the page file should be: it exists but cannot be read, nor replaced.
@@ -219,22 +219,26 @@ TEST_F(TextPages, FileErrorsAreReportedWithNothingLost)
     EXPECT_EQ(dialogs.errors.back(), "Cannot create file qbxa.dat.");
     EXPECT_TRUE(w.AccountsMemo->changed());
     EXPECT_EQ(w.AccountsMemo->lines(), QStringList{"precious"});
+}
 
-    // A read-only page file is left alone.
+TEST_F(TextPages, ReadOnlyPageFileIsLeftAloneBySave)
+{
+    TForm1& w = startAndLogOn();
     writeFile("qbxb.dat", dataFile({"locked"}));
     QFile::setPermissions(path("qbxb.dat"), QFile::ReadOwner);
-    w.AccountsMemo->clearLines();
     clickTab(Phones);
     typeInto(w.PhonesMemo, "more");
     w.Button4->click();
     EXPECT_EQ(dialogs.errors.back(), "Cannot create file qbxb.dat.");
     EXPECT_EQ(fileBytes("qbxb.dat"), dataFile({"locked"}));
     EXPECT_TRUE(w.PhonesMemo->changed());
+}
 
-    // A page file larger than can be read.
+TEST_F(TextPages, PageFileLargerThanCanBeReadIsReportedWithNothingLost)
+{
+    TForm1& w = startAndLogOn();
     writeFile("qbxc.dat", QByteArray(32759, 'a'));
     w.PasswordsMemo->setLines({"typed"});
-    w.PhonesMemo->setChanged(false);
     clickTab(4);
     EXPECT_EQ(dialogs.errors.back(), "Text greater than 32K.");
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), 4);

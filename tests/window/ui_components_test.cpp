@@ -10,12 +10,14 @@
 #include "ui/font_dialog.h"
 #include "ui/help.h"
 #include "ui/help_window.h"
+#include "ui/list_box.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
 #include "window_fixture.h"
 
 #include <QFile>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTextCursor>
 
 namespace {
@@ -115,8 +117,9 @@ protected:
                 throw ui::Error("save failed");
             allow = allowChange;
         };
-        notebook->onClick = [this] { events.push_back(QString("click %1").arg(notebook->pageIndex())); };
-        notebook->onEnter = [this] { events.push_back("enter"); };
+        ui::connectHandler(notebook, &ui::Notebook::pageSelected,
+                           [this] { events.push_back(QString("click %1").arg(notebook->pageIndex())); });
+        ui::connectHandler(notebook, &ui::Notebook::focusEntered, [this] { events.push_back("enter"); });
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -216,6 +219,46 @@ TEST(Dispatcher, ShowsAnEscapingErrorAndCarriesOn)
     EXPECT_EQ(dialogs.errors.back(), "from a click.");
 }
 
+TEST(Dispatcher, PassesASignalsArgumentsAndShowsAFailure)
+{
+    RecordingDialogs dialogs;
+    ui::ScopedDialogs scoped(dialogs);
+    QWidget window;
+    auto* edit = new ui::Edit(&window);
+    QString keys;
+    ui::connectHandler(edit, &ui::Edit::keyPressed, [&](QChar key) {
+        keys += key;
+        if (key == 'x')
+            throw ui::Error("No x here");
+    });
+    window.show();
+    QTest::keyClicks(edit, "axb");
+    EXPECT_EQ(keys, "axb");
+    EXPECT_EQ(edit->text(), "axb") << "the edit carries on after its handler failed";
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{"No x here."});
+}
+
+// Each kind carries its own Qt class, so that tr() looks its texts up under its own name and
+// qobject_cast tells the kinds apart.
+TEST(Components, EachKindIsAQtClassOfItsOwn)
+{
+    struct Case
+    {
+        const QMetaObject* kind;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{&ui::Button::staticMetaObject, "ui::Button"},
+          Case{&ui::CalendarGrid::staticMetaObject, "ui::CalendarGrid"}, Case{&ui::Edit::staticMetaObject, "ui::Edit"},
+          Case{&ui::FindDialog::staticMetaObject, "ui::FindDialog"},
+          Case{&ui::FontDialog::staticMetaObject, "ui::FontDialog"},
+          Case{&ui::HelpWindow::staticMetaObject, "ui::HelpWindow"},
+          Case{&ui::ListBox::staticMetaObject, "ui::ListBox"}, Case{&ui::Memo::staticMetaObject, "ui::Memo"},
+          Case{&ui::Notebook::staticMetaObject, "ui::Notebook"}}) {
+        EXPECT_STREQ(c.kind->className(), c.name);
+    }
+}
+
 TEST(Dialogs, ErrorBoxAndMessageBoxLookAsTheyShould)
 {
     const auto error = ui::makeErrorBox("Text greater than 32K.");
@@ -249,8 +292,7 @@ TEST(FontDialog, KeepsTheConfirmedFontOnly)
 TEST(FindDialog, FindNextRaisesTheEventAndTheTextStays)
 {
     ui::FindDialog dialog;
-    int searches = 0;
-    dialog.onFind = [&] { ++searches; };
+    QSignalSpy searches(&dialog, &ui::FindDialog::findNext);
     dialog.execute();
     dialog.setFindText(QString(300, 'x'));
     EXPECT_EQ(dialog.findText().size(), 255);
@@ -259,7 +301,7 @@ TEST(FindDialog, FindNextRaisesTheEventAndTheTextStays)
     ASSERT_TRUE(findNext);
     findNext->click();
     findNext->click();
-    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(searches.count(), 2);
     EXPECT_EQ(dialog.findText(), "beta");
     EXPECT_FALSE(dialog.isModal());
 }
@@ -339,19 +381,20 @@ TEST(Edit, EnterReportsCarriageReturnAndPressesTheDefaultButton)
     auto* edit = new ui::Edit(&window);
     auto* ok = new ui::Button("OK", &window, ui::Button::Kind::Ok);
     ok->makeDefault();
-    int pressed = 0;
-    QString keys;
-    ui::onClick(ok, [&] { ++pressed; });
-    edit->onKeyPress = [&](QChar key) { keys += key; };
+    QSignalSpy pressed(ok, &QAbstractButton::clicked);
+    QSignalSpy keyPresses(edit, &ui::Edit::keyPressed);
     window.show();
     QTest::keyClicks(edit, "ab");
     QTest::keyClick(edit, Qt::Key_Return);
+    QString keys;
+    for (const QList<QVariant>& press : keyPresses)
+        keys += press.at(0).value<QChar>();
     EXPECT_EQ(keys, QString("ab") + QChar(13));
     EXPECT_EQ(edit->text(), "ab");
-    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(pressed.count(), 1);
     ok->hide();
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(pressed, 1) << "a hidden default button is not pressed";
+    EXPECT_EQ(pressed.count(), 1) << "a hidden default button is not pressed";
 }
 
 } // namespace

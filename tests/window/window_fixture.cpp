@@ -1,7 +1,6 @@
 #include "window_fixture.h"
 
-#include "store/data_file.h"
-#include "store/line_cipher.h"
+#include "tests/store/data_file_fixture.h"
 #include "ui/edit.h"
 #include "ui/notebook.h"
 
@@ -10,9 +9,7 @@
 
 QByteArray dataFile(const std::vector<std::string>& plain)
 {
-    std::vector<std::string> lines = plain;
-    quillbox::store::encrypt(lines, quillbox::store::Encipher);
-    return QByteArray::fromStdString(quillbox::store::formatDataFile(lines));
+    return QByteArray::fromStdString(quillbox::store::testing::dataFileBytes(plain));
 }
 
 void WindowTest::logOn(const QString& password)

@@ -1,0 +1,165 @@
+#include "app/main_window.h"
+
+#include "options/option_modes.h"
+#include "options/settings_files.h"
+#include "store/file_io.h"
+#include "store/protected_directory.h"
+#include "ui/button.h"
+#include "ui/conversions.h"
+#include "ui/dialogs.h"
+#include "ui/dispatcher.h"
+#include "ui/edit.h"
+#include "ui/error.h"
+#include "ui/memo.h"
+#include "ui/notebook.h"
+
+#include <QLabel>
+
+#include <string>
+
+namespace {
+
+using namespace quillbox::options;
+using quillbox::store::FileFormat;
+
+const QString ProtectCaption = QStringLiteral("Protect");
+const QString UnprotectCaption = QStringLiteral("Unprotect");
+constexpr QSize ProtectionActionSize{75, 25};
+
+const QString ProtectWords = QStringLiteral(
+    "Protection encrypts the pages and tab names with a key made from your password. Nobody can recover a "
+    "forgotten password, and Quillbox builds without protection cannot read the files. Type your password, then "
+    "click Protect.");
+const QString UnprotectWords = QStringLiteral(
+    "The pages and tab names are protected. Unprotect stores them in the ordinary format again, which keeps only "
+    "casual eyes off them. Type your password, then click Unprotect.");
+const QString RestartFirst =
+    QStringLiteral("A new password was chosen since Quillbox started. Start Quillbox again, then try once more");
+const QString InvalidPassword = QStringLiteral("Invalid Password");
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+// A wrong password is answered as at the logon, and the box is emptied for another try.
+bool refuse(TForm1& w, const QString& message)
+{
+    ui::dialogs().message(message);
+    w.ProtectionEdit->clear();
+    w.ProtectionEdit->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+// Writes the settings lines with the password line replaced; the settings file is never protected.
+void writePasswordLine(TForm1& w, const QString& password)
+{
+    w.SecretMemo->setLines(withSettingsLine(w.SecretMemo->lines(), PasswordLine, password));
+    w.WriteLinesToFile(*w.SecretMemo, SettingsFile);
+}
+
+// Key file first, then every page file and the tab-name file, then the password line is emptied,
+// because the key file now proves the password.
+bool protect(TForm1& w, const QString& typed)
+{
+    auto& protection = *w.Protection;
+    if (!protection.isProtected()) {
+        if (!w.LogonPasswordKnown || typed != w.LogonPassword)
+            return refuse(w, InvalidPassword);
+        if (ui::cutToBytes(w.SecretMemo->line(PasswordLine), MaxPasswordBytes) != w.LogonPassword)
+            throw ui::Error(RestartFirst);
+    } else if (protection.keyFileChanged()) {
+        throw ui::Error(RestartFirst);
+    }
+    const auto check = protection.createKey(utf8(typed));
+    if (check.problem == quillbox::store::ProtectionCheck::Problem::WrongPassword)
+        return refuse(w, InvalidPassword);
+    if (!check.ok())
+        throw ui::Error(QString::fromStdString(check.message()));
+    protection.convertFiles(FileFormat::Protected);
+    writePasswordLine(w, {});
+    // Logons go through the key file now; the password is kept nowhere else.
+    w.LogonPassword.clear();
+    ui::dialogs().message(QStringLiteral("The pages and tab names are protected."));
+    return true;
+}
+
+// Every file back to the ordinary format, then the password line written again, then the key
+// file removed.
+bool unprotect(TForm1& w, const QString& typed)
+{
+    auto& protection = *w.Protection;
+    if (protection.keyFileChanged())
+        throw ui::Error(RestartFirst);
+    const std::string refused = protection.unlock(utf8(typed));
+    if (!refused.empty())
+        return refuse(w, QString::fromStdString(refused));
+    protection.convertFiles(FileFormat::Plain);
+    writePasswordLine(w, typed);
+    protection.removeKey();
+    w.LogonPassword = typed;
+    w.LogonPasswordKnown = true;
+    ui::dialogs().message(QStringLiteral("The pages and tab names are no longer protected."));
+    return true;
+}
+
+} // namespace
+
+namespace quillbox::options {
+
+bool saveProtection(TForm1& w)
+{
+    const QString typed = w.ProtectionEdit->text();
+    const BusyCursor busy;
+    return w.SaveButton->text() == UnprotectCaption ? unprotect(w, typed) : protect(w, typed);
+}
+
+QString logonRefusal(TForm1& w, const QString& typed)
+{
+    auto& protection = *w.Protection;
+    if (!protection.isProtected()) {
+        if (!w.LogonPasswordKnown)
+            return noPasswordReason() + QLatin1Char('.');
+        return typed == w.LogonPassword ? QString() : InvalidPassword;
+    }
+    std::string refused;
+    {
+        const BusyCursor busy;
+        refused = protection.unlock(utf8(typed));
+    }
+    if (!refused.empty())
+        return QString::fromStdString(refused);
+    // A file that does not open is reported by name; the logon goes on.
+    ui::runHandler([&w] { loadTabNames(w); });
+    const int page = w.TabbedNotebook1->pageIndex();
+    if (w.pageMemo(page) && quillbox::store::fileExists(w.pageFileName(page)))
+        ui::runHandler([&w, page] { w.LoadPageFile(page); });
+    return {};
+}
+
+void lockData(TForm1& w)
+{
+    if (!w.Protection->unlocked())
+        return;
+    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
+        w.pageMemo(page)->clearLines();
+    // The scratch list holds the deciphered lines of the last file read.
+    w.TempMemo->clearLines();
+    w.Protection->lock();
+}
+
+} // namespace quillbox::options
+
+void TForm1::ProtectionButtonClick()
+{
+    // Fully protected: the way back. Otherwise Protect, which also finishes a conversion that
+    // stopped half-way.
+    const bool unprotecting = Protection->fullyProtected() && SecretMemo->line(PasswordLine).isEmpty();
+    openMode(*this, ProtectionMode);
+    Label1->setText(unprotecting ? UnprotectWords : ProtectWords);
+    SaveButton->setText(unprotecting ? UnprotectCaption : ProtectCaption);
+    SaveButton->resize(ProtectionActionSize);
+    ProtectionEdit->clear();
+    ProtectionEdit->show();
+    ProtectionEdit->setFocus(Qt::OtherFocusReason);
+}
