@@ -130,7 +130,7 @@ TEST_F(IdleLockTest, ClosesOpenBoxesAndDialogsAsIfCancelledThenLocks)
     w.FindDialog1->setFindText("absent");
     {
         IdleLock lock(w, 100ms);
-        w.FindDialog1->onFind();
+        emit w.FindDialog1->findNext();
         ASSERT_TRUE(becomesLocked());
     }
     EXPECT_EQ(boxes.messages, std::vector<QString>{"Text not found."});
