@@ -86,7 +86,7 @@ TEST_F(Accessibility, PressingATabRequestsItsPageAsAClickDoes)
     w.AccountsMemo->setFocus();
 
     notebook->child(Phones)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(w.TabbedNotebook1->pageIndex(), Phones);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.TabbedNotebook1->pageIndex() == Phones; }));
     EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"bank 1234"})) << "the page left is saved";
     EXPECT_EQ(w.PhonesMemo->lines(), QStringList{"mum 555 0101"}) << "the page entered is loaded";
     EXPECT_EQ(QApplication::focusWidget(), w.TabbedNotebook1) << "the notebook takes the focus, as on a click";
@@ -99,7 +99,8 @@ TEST_F(Accessibility, PressingATabRequestsItsPageAsAClickDoes)
     // A page that cannot be saved holds the user there, as with a click.
     w.PhonesMemo->appendLine(QString(256, 'x'));
     notebook->child(Accounts)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(dialogs.errors.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.errors.empty(); }));
+    EXPECT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), Phones);
 }
 

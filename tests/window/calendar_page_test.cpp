@@ -199,7 +199,8 @@ TEST_F(CalendarPage, ClockTicksEverySecond)
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_EQ(w.Timer1->interval(), 1000);
     const ui::ScopedClock clock(QDateTime(QDate(1997, 3, 15), QTime(23, 59, 58)));
-    QTRY_COMPARE_WITH_TIMEOUT(w.Label8->text(), QString("11:59:58 pm"), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Label8->text() == "11:59:58 pm"; }, 3000))
+        << w.Label8->text().toStdString();
 }
 
 TEST_F(CalendarPage, GridShowsAWholeMonthOfSixWeeksInsideThePage)
