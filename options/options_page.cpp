@@ -185,8 +185,8 @@ void TForm1::ChangeFontButtonClick()
         return;
     // The whole font shows at once; only its face and size are stored.
     const QFont chosen = FontDialog1->font();
-    for (ui::Memo* TForm1::*memo : FontMemos)
-        (this->*memo)->setFont(chosen);
+    for (ui::Memo* memo : fontMemos(*this))
+        memo->setFont(chosen);
     QStringList lines = withSettingsLine(SecretMemo->lines(), FontNameLine, chosen.family());
     lines = withSettingsLine(lines, FontSizeLine, QString::number(chosen.pointSize()));
     storeSettings(*this, lines);

@@ -1,6 +1,6 @@
-#include "store/page_file_table.h"
-
 #include "app/main_window.h"
+
+#include "app/page_table.h"
 #include "store/data_file.h"
 #include "store/file_io.h"
 #include "store/line_cipher.h"
@@ -13,31 +13,16 @@
 #include <string>
 #include <vector>
 
-namespace quillbox::store {
-
-const std::array<PageFileEntry, 9> PageFileTable{{
-    {&TForm1::AccountsMemo, "qbxa.dat"},
-    {&TForm1::PhonesMemo, "qbxb.dat"},
-    {&TForm1::PasswordsMemo, "qbxc.dat"},
-    {&TForm1::AddressMemo, "qbxd.dat"},
-    {&TForm1::DatesMemo, "qbxe.dat"},
-    {&TForm1::MiscMemo, "qbxf.dat"},
-    {&TForm1::Memo1, "qbxi.dat"},
-    {&TForm1::Memo2, "qbxj.dat"},
-    {&TForm1::Memo3, "qbxk.dat"},
-}};
-
-} // namespace quillbox::store
-
 namespace {
 
 using ByteLines = std::vector<std::string>;
 
-const quillbox::store::PageFileEntry* pageFile(int page)
+// The memo and data file of a text page; none for other pages.
+const quillbox::app::TextPage* textPage(int page)
 {
-    if (page < TForm1::FirstTextPage || page > TForm1::LastTextPage)
+    if (page < 0 || page >= TForm1::PageCount || !quillbox::app::PageTable[page].isTextPage())
         return nullptr;
-    return &quillbox::store::PageFileTable[page - TForm1::FirstTextPage];
+    return &quillbox::app::PageTable[page].text;
 }
 
 // TempMemo holds the bytes of a data file one character per byte, so that enciphered lines,
@@ -95,13 +80,13 @@ QString saveRefusal(const quillbox::store::SaveCheck& check, const QString& page
 
 ui::Memo* TForm1::pageMemo(int page) const
 {
-    const auto* entry = pageFile(page);
-    return entry ? this->*entry->memo : nullptr;
+    const auto* entry = textPage(page);
+    return entry ? this->*entry->memo.member : nullptr;
 }
 
 QString TForm1::pageFileName(int page) const
 {
-    const auto* entry = pageFile(page);
+    const auto* entry = textPage(page);
     return entry ? QLatin1String(entry->fileName) : QString();
 }
 
