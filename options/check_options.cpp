@@ -52,12 +52,10 @@ void loadSettings(TForm1& window)
 {
     window.LogonPasswordKnown = false;
     if (quillbox::store::fileExists(SettingsFile)) {
-        window.ReadDataFile(SettingsFile);
-        window.Encrypt(quillbox::store::Decipher);
-        window.CopyLinesFromTempMemo(*window.SecretMemo);
+        window.SecretMemo->setLines(window.ReadTextLines(SettingsFile));
     } else {
         window.SecretMemo->setLines(defaultSettings());
-        window.WriteLinesToFile(*window.SecretMemo, SettingsFile);
+        window.WriteTextLines(window.SecretMemo->lines(), SettingsFile);
     }
     window.LogonPassword = ui::cutToBytes(window.SecretMemo->line(PasswordLine), MaxPasswordBytes);
     window.LogonPasswordKnown = true;
@@ -114,13 +112,11 @@ void setTabCaptions(TForm1& window, const QStringList& names)
 void loadTabNames(TForm1& w)
 {
     if (quillbox::store::fileExists(TabNameFile)) {
-        w.ReadDataFile(TabNameFile);
-        w.Encrypt(quillbox::store::Decipher);
-        setTabCaptions(w, w.TempMemoText());
+        setTabCaptions(w, w.ReadTextLines(TabNameFile));
     } else {
         w.TabsMemo->setLines(defaultTabNames());
         setTabCaptions(w, w.TabsMemo->lines());
-        w.WriteLinesToFile(*w.TabsMemo, TabNameFile);
+        w.WriteTextLines(w.TabsMemo->lines(), TabNameFile);
     }
 }
 

@@ -90,16 +90,10 @@ QString TForm1::pageFileName(int page) const
     return entry ? QLatin1String(entry->fileName) : QString();
 }
 
-void TForm1::CopyLinesToTempMemo(const ui::Memo& source)
+QStringList TForm1::ReadTextLines(const QString& name)
 {
-    ByteLines lines = utf8Lines(source.lines());
-    for (std::string& line : lines)
-        line.resize(quillbox::text::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
-    setBytes(*TempMemo, lines);
-}
-
-QStringList TForm1::TempMemoText() const
-{
+    ReadDataFile(name);
+    Encrypt(quillbox::store::Decipher);
     QStringList text;
     for (const std::string& line : bytesOf(*TempMemo)) {
         // Lines that are no UTF-8 come from files written elsewhere in a single-byte code page;
@@ -110,21 +104,19 @@ QStringList TForm1::TempMemoText() const
     return text;
 }
 
-void TForm1::CopyLinesFromTempMemo(ui::Memo& target)
+void TForm1::WriteTextLines(const QStringList& text, const QString& name)
 {
-    target.setLines(TempMemoText());
+    ByteLines lines = utf8Lines(text);
+    for (std::string& line : lines)
+        line.resize(quillbox::text::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
+    setBytes(*TempMemo, lines);
+    Encrypt(quillbox::store::Encipher);
+    WriteDataFile(name);
 }
 
 quillbox::store::SaveCheck TForm1::CheckTextLines(const QStringList& lines)
 {
     return quillbox::store::checkSave(utf8Lines(lines));
-}
-
-void TForm1::WriteLinesToFile(const ui::Memo& source, const QString& name)
-{
-    CopyLinesToTempMemo(source);
-    Encrypt(quillbox::store::Encipher);
-    WriteDataFile(name);
 }
 
 void TForm1::Encrypt(unsigned char direction)
@@ -150,16 +142,16 @@ void TForm1::WriteDataFile(const QString& name)
 
 void TForm1::LoadPageFile(int page)
 {
+    QStringList text;
     try {
-        ReadDataFile(pageFileName(page));
+        text = ReadTextLines(pageFileName(page));
     } catch (const quillbox::store::ProtectedFileError&) {
         // A protected file that does not open shows nothing of an earlier read. The page counts
         // as unchanged, so the file is only replaced once the user has typed new text and saved.
         pageMemo(page)->clearLines();
         throw;
     }
-    Encrypt(quillbox::store::Decipher);
-    CopyLinesFromTempMemo(*pageMemo(page));
+    pageMemo(page)->setLines(text);
 }
 
 void TForm1::SaveMemoBtnClick()
@@ -173,6 +165,6 @@ void TForm1::SaveMemoBtnClick()
     const auto check = CheckTextLines(memo->lines());
     if (!check.ok())
         throw ui::Error(saveRefusal(check, TabbedNotebook1->pageCaption(page)));
-    WriteLinesToFile(*memo, pageFileName(page));
+    WriteTextLines(memo->lines(), pageFileName(page));
     memo->setChanged(false);
 }
