@@ -1,16 +1,12 @@
 #include "app/main_window.h"
 
+#include "app/page_table.h"
 #include "options/option_modes.h"
 #include "ui/dialogs.h"
 #include "ui/edit.h"
 #include "ui/notebook.h"
 
 #include <QFrame>
-
-namespace {
-// The notebook's help context after every logon, whatever page is in front.
-constexpr int LogonHelpContext = 11;
-} // namespace
 
 void TForm1::BitBtn1Click()
 {
@@ -23,7 +19,8 @@ void TForm1::BitBtn1Click()
         TabbedNotebook1->setEnabled(true);
         TabbedNotebook1->show();
         TabbedNotebook1->setFocus(Qt::OtherFocusReason);
-        TabbedNotebook1->setHelpContext(LogonHelpContext);
+        // After every logon the notebook's help context is the calendar's, whatever page is in front.
+        TabbedNotebook1->setHelpContext(quillbox::app::PageTable[CalendarPage].selectedHelpContext);
         return;
     }
     ui::dialogs().message(refusal);

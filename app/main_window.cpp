@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/accessible_names.h"
+#include "app/page_table.h"
 #include "store/protected_directory.h"
 #include "ui/button.h"
 #include "ui/calendar_grid.h"
@@ -62,90 +63,20 @@ ui::Memo* memo(QWidget* parent, const char* name, QRect geometry)
     return control;
 }
 
-// Controls of the text pages, indexed by page number - FirstTextPage.
-struct NamedMemo
+// A button of the page table, put in place and kept in its member.
+ui::Button* button(TForm1& window, QWidget* parent, const quillbox::app::NamedButton& entry, const QString& caption,
+                   QRect geometry)
 {
-    ui::Memo* TForm1::*member;
-    const char* name;
-};
-struct NamedButton
-{
-    ui::Button* TForm1::*member;
-    const char* name;
-};
-struct TextPageControls
-{
-    NamedMemo memo;
-    NamedButton save, back, find, sort;
-};
-const std::array<TextPageControls, 9> TextPages{{
-    {{&TForm1::AccountsMemo, "AccountsMemo"},
-     {&TForm1::SaveMemoBtn, "SaveMemoBtn"},
-     {&TForm1::Button14, "Button14"},
-     {&TForm1::FindButton, "FindButton"},
-     {&TForm1::SortBtn, "SortBtn"}},
-    {{&TForm1::PhonesMemo, "PhonesMemo"},
-     {&TForm1::Button4, "Button4"},
-     {&TForm1::Button16, "Button16"},
-     {&TForm1::Button9, "Button9"},
-     {&TForm1::Button32, "Button32"}},
-    {{&TForm1::PasswordsMemo, "PasswordsMemo"},
-     {&TForm1::Button8, "Button8"},
-     {&TForm1::Button20, "Button20"},
-     {&TForm1::Button11, "Button11"},
-     {&TForm1::Button33, "Button33"}},
-    {{&TForm1::AddressMemo, "AddressMemo"},
-     {&TForm1::Button12, "Button12"},
-     {&TForm1::Button22, "Button22"},
-     {&TForm1::Button13, "Button13"},
-     {&TForm1::Button34, "Button34"}},
-    {{&TForm1::DatesMemo, "DatesMemo"},
-     {&TForm1::Button15, "Button15"},
-     {&TForm1::Button19, "Button19"},
-     {&TForm1::Button18, "Button18"},
-     {&TForm1::Button35, "Button35"}},
-    {{&TForm1::MiscMemo, "MiscMemo"},
-     {&TForm1::Button10, "Button10"},
-     {&TForm1::Button24, "Button24"},
-     {&TForm1::Button27, "Button27"},
-     {&TForm1::Button36, "Button36"}},
-    {{&TForm1::Memo1, "Memo1"},
-     {&TForm1::Button1, "Button1"},
-     {&TForm1::Button2, "Button2"},
-     {&TForm1::Button29, "Button29"},
-     {&TForm1::Button37, "Button37"}},
-    {{&TForm1::Memo2, "Memo2"},
-     {&TForm1::Button3, "Button3"},
-     {&TForm1::Button5, "Button5"},
-     {&TForm1::Button30, "Button30"},
-     {&TForm1::Button38, "Button38"}},
-    {{&TForm1::Memo3, "Memo3"},
-     {&TForm1::Button6, "Button6"},
-     {&TForm1::Button7, "Button7"},
-     {&TForm1::Button31, "Button31"},
-     {&TForm1::Button39, "Button39"}},
-}};
+    ui::Button* control = button(parent, entry.name, caption, geometry);
+    window.*entry.member = control;
+    return control;
+}
 
-// Caption and own help context of each page, indexed by page number.
-struct PageLook
+// The Return button of a page.
+ui::Button* returnButton(TForm1& window, QWidget* parent, int page, QRect geometry)
 {
-    const char* caption;
-    int helpContext;
-};
-constexpr std::array<PageLook, TForm1::PageCount> Pages{{
-    {"Calendar", 11},
-    {"Calculator", 22},
-    {"Acc", 33},
-    {"Phs", 33},
-    {"Pass", 33},
-    {"Add", 33},
-    {"Dat", 33},
-    {"TD", 33},
-    {"Em", 55},
-    {"Not", 66},
-    {"Mis", 77},
-    {"Options", 44},
-}};
+    return button(window, parent, quillbox::app::PageTable[page].back, QStringLiteral("Return"), geometry);
+}
 
 constexpr int LogonPanelHelpContext = 55;
 
@@ -185,9 +116,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), Protection(std::make_unique<q
     TabbedNotebook1->setGeometry(0, 0, 345, 228);
     std::array<QWidget*, PageCount> pages{};
     for (int i = 0; i < PageCount; ++i) {
-        pages[i] = TabbedNotebook1->addPage(QLatin1String(Pages[i].caption));
+        pages[i] = TabbedNotebook1->addPage(QLatin1String(quillbox::app::PageTable[i].caption));
         pages[i]->setFont(font());
-        ui::setHelpContext(pages[i], Pages[i].helpContext);
+        ui::setHelpContext(pages[i], quillbox::app::PageTable[i].helpContext);
     }
     buildCalendarPage(pages[CalendarPage]);
     buildCalculatorPage(pages[CalculatorPage]);
@@ -270,7 +201,7 @@ void TForm1::buildCalendarPage(QWidget* page)
     CalendarEdit = named(new ui::Edit(page), "CalendarEdit");
     CalendarEdit->setGeometry(234, 84, 70, 22);
     CalendarEdit->setMaxBytes(7);
-    ReturnBtn = button(page, "ReturnBtn", QStringLiteral("Return"), {276, 124, 60, 26});
+    returnButton(*this, page, CalendarPage, {276, 124, 60, 26});
 }
 
 void TForm1::buildCalculatorPage(QWidget* page)
@@ -278,7 +209,7 @@ void TForm1::buildCalculatorPage(QWidget* page)
     edtExpression = named(new ui::Edit(page), "edtExpression");
     edtExpression->setFont(face(QStringLiteral("Times New Roman"), 13));
     edtExpression->setGeometry(4, 4, 264, 22);
-    Button28 = button(page, "Button28", QStringLiteral("Return"), {276, 4, 60, 24});
+    returnButton(*this, page, CalculatorPage, {276, 4, 60, 24});
     Button28->setFont(face(QStringLiteral("Times New Roman"), 13));
 
     // The keypad: four columns, five rows; Clear and SqRt each take two columns.
@@ -337,23 +268,19 @@ void TForm1::buildCalculatorPage(QWidget* page)
 
 void TForm1::buildTextPage(int page, QWidget* container)
 {
-    const TextPageControls& controls = TextPages[page - FirstTextPage];
+    const quillbox::app::TextPage& controls = quillbox::app::PageTable[page].text;
     ui::Memo* pageMemo = memo(container, controls.memo.name, {4, 4, 270, 148});
     pageMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     pageMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     this->*controls.memo.member = pageMemo;
 
-    ui::Button* save = button(container, controls.save.name, QStringLiteral("Save"), {280, 4, 56, 24});
+    ui::Button* save = button(*this, container, controls.save, QStringLiteral("Save"), {280, 4, 56, 24});
     save->setToolTip(QStringLiteral("Save data on this page"));
-    ui::Button* find = button(container, controls.find.name, QStringLiteral("Find"), {280, 32, 56, 24});
+    ui::Button* find = button(*this, container, controls.find, QStringLiteral("Find"), {280, 32, 56, 24});
     find->setToolTip(QStringLiteral("Text search for this page"));
-    ui::Button* sort = button(container, controls.sort.name, QStringLiteral("Sort"), {280, 60, 56, 24});
+    ui::Button* sort = button(*this, container, controls.sort, QStringLiteral("Sort"), {280, 60, 56, 24});
     sort->setFont(face(font().family(), 11));
-    ui::Button* back = button(container, controls.back.name, QStringLiteral("Return"), {280, 124, 56, 26});
-    this->*controls.save.member = save;
-    this->*controls.find.member = find;
-    this->*controls.sort.member = sort;
-    this->*controls.back.member = back;
+    returnButton(*this, container, page, {280, 124, 56, 26});
 }
 
 void TForm1::buildOptionsPage(QWidget* page)
@@ -375,7 +302,7 @@ void TForm1::buildOptionsPage(QWidget* page)
     ProtectionEdit->setPasswordMask();
     SaveButton = button(page, "SaveButton", QStringLiteral("Save"), {24, 80, 49, 25});
     CancelButton = button(page, "CancelButton", QStringLiteral("Cancel"), {104, 80, 49, 25});
-    ReturnButton = button(page, "ReturnButton", QStringLiteral("Return"), {208, 124, 100, 26});
+    returnButton(*this, page, OptionsPage, {208, 124, 100, 26});
 }
 
 void TForm1::buildHiddenControls()
@@ -412,10 +339,12 @@ void TForm1::connectHandlers()
     ui::connectHandler(TabbedNotebook1, &ui::Notebook::pageSelected, [this] { TabbedNotebook1Click(); });
     ui::connectHandler(TabbedNotebook1, &ui::Notebook::focusEntered, [this] { TabbedNotebook1Enter(); });
     ui::onClick(BitBtn1, [this] { BitBtn1Click(); });
-    for (const TextPageControls& controls : TextPages) {
-        ui::onClick(this->*controls.save.member, [this] { SaveMemoBtnClick(); });
-        ui::onClick(this->*controls.find.member, [this] { FindButtonClick(); });
-        ui::onClick(this->*controls.sort.member, [this] { SortBtnClick(); });
+    for (const quillbox::app::PageFacts& page : quillbox::app::PageTable) {
+        if (!page.isTextPage())
+            continue;
+        ui::onClick(this->*page.text.save.member, [this] { SaveMemoBtnClick(); });
+        ui::onClick(this->*page.text.find.member, [this] { FindButtonClick(); });
+        ui::onClick(this->*page.text.sort.member, [this] { SortBtnClick(); });
     }
     ui::connectHandler(FindDialog1, &ui::FindDialog::findNext, [this] { FindDialog1Find(); });
     ui::onClick(NewPasswordButton, [this] { NewPasswordButtonClick(); });
@@ -424,8 +353,8 @@ void TForm1::connectHandlers()
     ui::onClick(ProtectionButton, [this] { ProtectionButtonClick(); });
     ui::onClick(SaveButton, [this] { SaveButtonClick(); });
     ui::onClick(CancelButton, [this] { CancelButtonClick(); });
-    for (ui::Button* back : {ReturnBtn, Button28, Button14, Button16, Button20, Button22, Button19, Button24, Button2,
-                             Button5, Button7, ReturnButton}) {
+    for (const quillbox::app::PageFacts& page : quillbox::app::PageTable) {
+        ui::Button* back = this->*page.back.member;
         back->setToolTip(QStringLiteral("Return to Logon Panel"));
         ui::onClick(back, [this] { ReturnBtnClick(); });
     }
@@ -465,8 +394,8 @@ void TForm1::FormCreate()
                                                             ProtectionEdit, SaveButton, CancelButton})
         control->hide();
     OptionMode = 0;
-    for (ui::Button* sort : {SortBtn, Button32, Button33, Button34, Button35, Button36, Button37, Button38, Button39})
-        sort->setToolTip(SortHint);
+    for (int page = FirstTextPage; page <= LastTextPage; ++page)
+        (this->*quillbox::app::PageTable[page].text.sort.member)->setToolTip(SortHint);
     ui::setHelpFile(QLatin1String(HelpFileName));
 }
 

@@ -75,25 +75,19 @@ public:
     void ReturnBtnClick();
 
     // Page files (store/page_files.cpp).
-    void Encrypt(unsigned char direction);
-    void ReadDataFile(const QString& name);
-    void WriteDataFile(const QString& name);
     void LoadPageFile(int page);
     void SaveMemoBtnClick();
     // The memo and the file name of a text page, through the page file table; null and empty
     // for other pages.
     ui::Memo* pageMemo(int page) const;
     QString pageFileName(int page) const;
-    // The copy rule between a memo of text and TempMemo, whose lines are the bytes of a data
-    // file (one character per byte): lines are cut to 255 bytes without splitting a character.
-    void CopyLinesToTempMemo(const ui::Memo& source);
-    void CopyLinesFromTempMemo(ui::Memo& target);
-    // The lines of TempMemo as text, as the copy rule gives them to a memo.
-    QStringList TempMemoText() const;
+    // The deciphered lines of a data file as text, as a memo shows them.
+    QStringList ReadTextLines(const QString& name);
+    // Enciphers lines of text into a data file; each line is cut to 255 bytes without splitting a
+    // character.
+    void WriteTextLines(const QStringList& lines, const QString& name);
     // Whether lines of text would read back from a data file exactly as they stand.
     static quillbox::store::SaveCheck CheckTextLines(const QStringList& lines);
-    // Enciphers the lines of a memo of text into a data file, through TempMemo.
-    void WriteLinesToFile(const ui::Memo& source, const QString& name);
 
     // Find and Sort on the text pages (pagetools/).
     void FindButtonClick();
@@ -257,6 +251,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The file steps through TempMemo, whose lines are the bytes of a data file, one character a
+    // byte (store/page_files.cpp); only the two calls above see those bytes.
+    void Encrypt(unsigned char direction);
+    void ReadDataFile(const QString& name);
+    void WriteDataFile(const QString& name);
+
     void buildLogonPanel();
     void buildCalendarPage(QWidget* page);
     void buildCalculatorPage(QWidget* page);

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/page_table.h"
 #include "options/option_modes.h"
 #include "store/file_io.h"
 #include "ui/edit.h"
@@ -11,53 +12,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <array>
-
 namespace {
 
-constexpr int CalendarHelpContext = 11;
-constexpr int CalculatorHelpContext = 22;
-constexpr int TextPageHelpContext = 33;
-constexpr int OptionsHelpContext = 44;
-
-void focusCalendarEntry(TForm1& window)
+// The notebook takes the page's help context, then selecting it does what the page table says.
+// A text page without a file keeps its text, and the help context stays as the page before set it.
+void selectPage(TForm1& window, int page)
 {
-    window.TabbedNotebook1->setHelpContext(CalendarHelpContext);
-    window.CalendarEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void selectCalendarPage(TForm1& window, int)
-{
-    focusCalendarEntry(window);
-}
-
-void selectCalculatorPage(TForm1& window, int)
-{
-    window.TabbedNotebook1->setHelpContext(CalculatorHelpContext);
-}
-
-// A text page is read again from its file on every selection; without a file it keeps its text
-// and the help context stays as the page before set it.
-void selectTextPage(TForm1& window, int page)
-{
-    if (!quillbox::store::fileExists(window.pageFileName(page)))
+    const quillbox::app::PageFacts& facts = quillbox::app::PageTable[page];
+    if (facts.isTextPage() && !quillbox::store::fileExists(window.pageFileName(page)))
         return;
-    window.TabbedNotebook1->setHelpContext(TextPageHelpContext);
-    window.LoadPageFile(page);
+    window.TabbedNotebook1->setHelpContext(facts.selectedHelpContext);
+    facts.select(window, page);
 }
-
-void selectOptionsPage(TForm1& window, int)
-{
-    window.TabbedNotebook1->setHelpContext(OptionsHelpContext);
-    window.RestoreGenDirs();
-}
-
-// What selecting each page does, indexed by page number.
-using PageSelection = void (*)(TForm1&, int page);
-constexpr std::array<PageSelection, TForm1::PageCount> SelectPage{
-    selectCalendarPage, selectCalculatorPage, selectTextPage, selectTextPage, selectTextPage, selectTextPage,
-    selectTextPage,     selectTextPage,       selectTextPage, selectTextPage, selectTextPage, selectOptionsPage,
-};
 
 // A selection left in the window would stay on offer to other programs (the X selection) while
 // the window is locked.
@@ -85,14 +51,13 @@ void TForm1::TabbedNotebook1Change(int, bool&)
 
 void TForm1::TabbedNotebook1Click()
 {
-    const int page = TabbedNotebook1->pageIndex();
-    SelectPage[page](*this, page);
+    selectPage(*this, TabbedNotebook1->pageIndex());
 }
 
 void TForm1::TabbedNotebook1Enter()
 {
     if (TabbedNotebook1->pageIndex() == CalendarPage)
-        focusCalendarEntry(*this);
+        selectPage(*this, CalendarPage);
 }
 
 void TForm1::ReturnBtnClick()

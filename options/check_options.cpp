@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/page_table.h"
 #include "build_settings.h"
 #include "options/option_modes.h"
 #include "options/settings_files.h"
@@ -15,11 +16,14 @@ namespace {
 
 using namespace quillbox::options;
 
-const QStringList DefaultTabNames{
-    QStringLiteral("Accounts"), QStringLiteral("Phone #s"), QStringLiteral("Passwords"),
-    QStringLiteral("Address"),  QStringLiteral("Dates"),    QStringLiteral("To Do"),
-    QStringLiteral("Email"),    QStringLiteral("Notes"),    QStringLiteral("Misc."),
-};
+// The captions of a fresh tab-name file.
+QStringList defaultTabNames()
+{
+    QStringList names;
+    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
+        names.append(QString::fromUtf8(quillbox::app::PageTable[page].text.defaultTabName));
+    return names;
+}
 
 // The lines of a fresh settings file. The reserved line is left empty.
 QStringList defaultSettings()
@@ -32,14 +36,14 @@ QStringList defaultSettings()
 void loadTabNamesAtStart(TForm1& window)
 {
     if (window.Protection->isProtected())
-        setTabCaptions(window, DefaultTabNames);
+        setTabCaptions(window, defaultTabNames());
     else
         loadTabNames(window);
 }
 
 void useDefaultTabNames(TForm1& window)
 {
-    setTabCaptions(window, DefaultTabNames);
+    setTabCaptions(window, defaultTabNames());
 }
 
 // The settings: read from their file, or written there from the defaults when there is none.
@@ -48,12 +52,10 @@ void loadSettings(TForm1& window)
 {
     window.LogonPasswordKnown = false;
     if (quillbox::store::fileExists(SettingsFile)) {
-        window.ReadDataFile(SettingsFile);
-        window.Encrypt(quillbox::store::Decipher);
-        window.CopyLinesFromTempMemo(*window.SecretMemo);
+        window.SecretMemo->setLines(window.ReadTextLines(SettingsFile));
     } else {
         window.SecretMemo->setLines(defaultSettings());
-        window.WriteLinesToFile(*window.SecretMemo, SettingsFile);
+        window.WriteTextLines(window.SecretMemo->lines(), SettingsFile);
     }
     window.LogonPassword = ui::cutToBytes(window.SecretMemo->line(PasswordLine), MaxPasswordBytes);
     window.LogonPasswordKnown = true;
@@ -69,10 +71,10 @@ void loadPageFont(TForm1& window)
 {
     const QString faceName = ui::cutToBytes(window.SecretMemo->line(FontNameLine), MaxFontFaceBytes);
     if (!faceName.isEmpty()) {
-        for (ui::Memo* TForm1::*memo : FontMemos) {
-            QFont font = (window.*memo)->font();
+        for (ui::Memo* memo : fontMemos(window)) {
+            QFont font = memo->font();
             font.setFamily(faceName);
-            (window.*memo)->setFont(font);
+            memo->setFont(font);
         }
     }
     window.setPageFontSize(ui::StrToInt(ui::cutToBytes(window.SecretMemo->line(FontSizeLine), FontSizeChars)));
@@ -103,21 +105,27 @@ namespace quillbox::options {
 
 void setTabCaptions(TForm1& window, const QStringList& names)
 {
-    for (int i = 0; i < TextPageCount; ++i)
+    for (int i = 0; i < quillbox::app::TextPageCount; ++i)
         window.TabbedNotebook1->setPageCaption(TForm1::FirstTextPage + i, names.value(i));
 }
 
 void loadTabNames(TForm1& w)
 {
     if (quillbox::store::fileExists(TabNameFile)) {
-        w.ReadDataFile(TabNameFile);
-        w.Encrypt(quillbox::store::Decipher);
-        setTabCaptions(w, w.TempMemoText());
+        setTabCaptions(w, w.ReadTextLines(TabNameFile));
     } else {
-        w.TabsMemo->setLines(DefaultTabNames);
+        w.TabsMemo->setLines(defaultTabNames());
         setTabCaptions(w, w.TabsMemo->lines());
-        w.WriteLinesToFile(*w.TabsMemo, TabNameFile);
+        w.WriteTextLines(w.TabsMemo->lines(), TabNameFile);
     }
+}
+
+std::vector<ui::Memo*> fontMemos(const TForm1& window)
+{
+    std::vector<ui::Memo*> memos;
+    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
+        memos.push_back(window.pageMemo(page));
+    return memos;
 }
 
 QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text)
@@ -156,9 +164,9 @@ void TForm1::setPageFontSize(int points)
     // Qt has no font of zero or fewer points; such a size leaves the memos as they are.
     if (points <= 0)
         return;
-    for (ui::Memo* TForm1::*memo : FontMemos) {
-        QFont font = (this->*memo)->font();
+    for (ui::Memo* memo : fontMemos(*this)) {
+        QFont font = memo->font();
         font.setPointSize(points);
-        (this->*memo)->setFont(font);
+        memo->setFont(font);
     }
 }

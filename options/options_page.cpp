@@ -135,9 +135,7 @@ QStringList currentTabNames(TForm1& w)
             captions.append(w.TabbedNotebook1->pageCaption(page));
         return captions;
     }
-    w.ReadDataFile(TabNameFile);
-    w.Encrypt(quillbox::store::Decipher);
-    return w.TempMemoText();
+    return w.ReadTextLines(TabNameFile);
 }
 
 // Writes the settings lines, checked first, and keeps them as the settings in force.
@@ -145,7 +143,7 @@ void storeSettings(TForm1& w, const QStringList& lines)
 {
     refuseUnlessStorable(lines, SettingsRefusal);
     w.SecretMemo->setLines(lines);
-    w.WriteLinesToFile(*w.SecretMemo, SettingsFile);
+    w.WriteTextLines(w.SecretMemo->lines(), SettingsFile);
 }
 
 } // namespace
@@ -185,8 +183,8 @@ void TForm1::ChangeFontButtonClick()
         return;
     // The whole font shows at once; only its face and size are stored.
     const QFont chosen = FontDialog1->font();
-    for (ui::Memo* TForm1::*memo : FontMemos)
-        (this->*memo)->setFont(chosen);
+    for (ui::Memo* memo : fontMemos(*this))
+        memo->setFont(chosen);
     QStringList lines = withSettingsLine(SecretMemo->lines(), FontNameLine, chosen.family());
     lines = withSettingsLine(lines, FontSizeLine, QString::number(chosen.pointSize()));
     storeSettings(*this, lines);
@@ -216,12 +214,9 @@ void TForm1::SaveButtonClick()
         closeMode(*this);
     } else if (OptionMode == RenameTabs) {
         refuseUnlessStorable(TabsMemo->lines(), TabNamesRefusal);
-        WriteLinesToFile(*TabsMemo, TabNameFile);
-        if (quillbox::store::fileExists(TabNameFile)) {
-            ReadDataFile(TabNameFile);
-            Encrypt(quillbox::store::Decipher);
-            quillbox::options::setTabCaptions(*this, TempMemoText());
-        }
+        WriteTextLines(TabsMemo->lines(), TabNameFile);
+        if (quillbox::store::fileExists(TabNameFile))
+            quillbox::options::setTabCaptions(*this, ReadTextLines(TabNameFile));
         closeMode(*this);
     } else if (OptionMode == ProtectionMode) {
         if (saveProtection(*this))

@@ -55,7 +55,7 @@ bool refuse(TForm1& w, const QString& message)
 void writePasswordLine(TForm1& w, const QString& password)
 {
     w.SecretMemo->setLines(withSettingsLine(w.SecretMemo->lines(), PasswordLine, password));
-    w.WriteLinesToFile(*w.SecretMemo, SettingsFile);
+    w.WriteTextLines(w.SecretMemo->lines(), SettingsFile);
 }
 
 // Key file first, then every page file and the tab-name file, then the password line is emptied,

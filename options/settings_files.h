@@ -2,21 +2,19 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "store/page_file_table.h"
+#include "store/data_file_names.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <cstddef>
+#include <vector>
 
 namespace quillbox::options {
 
 // One caption a line, for pages FirstTextPage onwards.
 inline const QString TabNameFile = QLatin1String(quillbox::store::TabNameFileName);
 inline const QString SettingsFile = QLatin1String(quillbox::store::SettingsFileName);
-
-inline constexpr int TextPageCount = TForm1::LastTextPage - TForm1::FirstTextPage + 1;
 
 // Lines of the settings file.
 enum SettingsLine {
@@ -33,11 +31,8 @@ inline constexpr std::size_t MaxFontFaceBytes = 31;
 inline constexpr std::size_t FontSizeChars = 4;
 inline constexpr int DefaultFontSize = 10;
 
-// The memos that take the page font, in the order they receive it.
-inline constexpr std::array<ui::Memo * TForm1::*, TextPageCount> FontMemos{
-    &TForm1::AccountsMemo, &TForm1::PhonesMemo, &TForm1::PasswordsMemo, &TForm1::DatesMemo, &TForm1::AddressMemo,
-    &TForm1::MiscMemo,     &TForm1::Memo1,      &TForm1::Memo2,         &TForm1::Memo3,
-};
+// The memos of the text pages, which take the page font.
+std::vector<ui::Memo*> fontMemos(const TForm1& window);
 
 // Sets the captions of the text pages from tab names, one a line; a page without a line gets an
 // empty caption, and lines after the last page name nothing.

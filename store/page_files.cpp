@@ -1,6 +1,6 @@
-#include "store/page_file_table.h"
-
 #include "app/main_window.h"
+
+#include "app/page_table.h"
 #include "store/data_file.h"
 #include "store/file_io.h"
 #include "store/line_cipher.h"
@@ -13,31 +13,16 @@
 #include <string>
 #include <vector>
 
-namespace quillbox::store {
-
-const std::array<PageFileEntry, 9> PageFileTable{{
-    {&TForm1::AccountsMemo, "qbxa.dat"},
-    {&TForm1::PhonesMemo, "qbxb.dat"},
-    {&TForm1::PasswordsMemo, "qbxc.dat"},
-    {&TForm1::AddressMemo, "qbxd.dat"},
-    {&TForm1::DatesMemo, "qbxe.dat"},
-    {&TForm1::MiscMemo, "qbxf.dat"},
-    {&TForm1::Memo1, "qbxi.dat"},
-    {&TForm1::Memo2, "qbxj.dat"},
-    {&TForm1::Memo3, "qbxk.dat"},
-}};
-
-} // namespace quillbox::store
-
 namespace {
 
 using ByteLines = std::vector<std::string>;
 
-const quillbox::store::PageFileEntry* pageFile(int page)
+// The memo and data file of a text page; none for other pages.
+const quillbox::app::TextPage* textPage(int page)
 {
-    if (page < TForm1::FirstTextPage || page > TForm1::LastTextPage)
+    if (page < 0 || page >= TForm1::PageCount || !quillbox::app::PageTable[page].isTextPage())
         return nullptr;
-    return &quillbox::store::PageFileTable[page - TForm1::FirstTextPage];
+    return &quillbox::app::PageTable[page].text;
 }
 
 // TempMemo holds the bytes of a data file one character per byte, so that enciphered lines,
@@ -95,26 +80,20 @@ QString saveRefusal(const quillbox::store::SaveCheck& check, const QString& page
 
 ui::Memo* TForm1::pageMemo(int page) const
 {
-    const auto* entry = pageFile(page);
-    return entry ? this->*entry->memo : nullptr;
+    const auto* entry = textPage(page);
+    return entry ? this->*entry->memo.member : nullptr;
 }
 
 QString TForm1::pageFileName(int page) const
 {
-    const auto* entry = pageFile(page);
+    const auto* entry = textPage(page);
     return entry ? QLatin1String(entry->fileName) : QString();
 }
 
-void TForm1::CopyLinesToTempMemo(const ui::Memo& source)
+QStringList TForm1::ReadTextLines(const QString& name)
 {
-    ByteLines lines = utf8Lines(source.lines());
-    for (std::string& line : lines)
-        line.resize(quillbox::text::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
-    setBytes(*TempMemo, lines);
-}
-
-QStringList TForm1::TempMemoText() const
-{
+    ReadDataFile(name);
+    Encrypt(quillbox::store::Decipher);
     QStringList text;
     for (const std::string& line : bytesOf(*TempMemo)) {
         // Lines that are no UTF-8 come from files written elsewhere in a single-byte code page;
@@ -125,21 +104,19 @@ QStringList TForm1::TempMemoText() const
     return text;
 }
 
-void TForm1::CopyLinesFromTempMemo(ui::Memo& target)
+void TForm1::WriteTextLines(const QStringList& text, const QString& name)
 {
-    target.setLines(TempMemoText());
+    ByteLines lines = utf8Lines(text);
+    for (std::string& line : lines)
+        line.resize(quillbox::text::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
+    setBytes(*TempMemo, lines);
+    Encrypt(quillbox::store::Encipher);
+    WriteDataFile(name);
 }
 
 quillbox::store::SaveCheck TForm1::CheckTextLines(const QStringList& lines)
 {
     return quillbox::store::checkSave(utf8Lines(lines));
-}
-
-void TForm1::WriteLinesToFile(const ui::Memo& source, const QString& name)
-{
-    CopyLinesToTempMemo(source);
-    Encrypt(quillbox::store::Encipher);
-    WriteDataFile(name);
 }
 
 void TForm1::Encrypt(unsigned char direction)
@@ -165,16 +142,16 @@ void TForm1::WriteDataFile(const QString& name)
 
 void TForm1::LoadPageFile(int page)
 {
+    QStringList text;
     try {
-        ReadDataFile(pageFileName(page));
+        text = ReadTextLines(pageFileName(page));
     } catch (const quillbox::store::ProtectedFileError&) {
         // A protected file that does not open shows nothing of an earlier read. The page counts
         // as unchanged, so the file is only replaced once the user has typed new text and saved.
         pageMemo(page)->clearLines();
         throw;
     }
-    Encrypt(quillbox::store::Decipher);
-    CopyLinesFromTempMemo(*pageMemo(page));
+    pageMemo(page)->setLines(text);
 }
 
 void TForm1::SaveMemoBtnClick()
@@ -188,6 +165,6 @@ void TForm1::SaveMemoBtnClick()
     const auto check = CheckTextLines(memo->lines());
     if (!check.ok())
         throw ui::Error(saveRefusal(check, TabbedNotebook1->pageCaption(page)));
-    WriteLinesToFile(*memo, pageFileName(page));
+    WriteTextLines(memo->lines(), pageFileName(page));
     memo->setChanged(false);
 }

@@ -1,6 +1,7 @@
 #include "store/protected_directory.h"
 
-#include "store/page_file_table.h"
+#include "app/page_table.h"
+#include "store/data_file_names.h"
 
 #include <QFile>
 
@@ -25,8 +26,8 @@ const QString KeyFile = QLatin1String(KeyFileName);
 std::vector<QString> protectableFiles()
 {
     std::vector<QString> names;
-    for (const PageFileEntry& entry : PageFileTable)
-        names.push_back(QLatin1String(entry.fileName));
+    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
+        names.push_back(QLatin1String(quillbox::app::PageTable[page].text.fileName));
     names.push_back(QLatin1String(TabNameFileName));
     return names;
 }

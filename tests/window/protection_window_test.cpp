@@ -1,9 +1,9 @@
 // Protected directories on the real window: protecting and unprotecting on the Options page, the
 // logon through the key file, New Password, Return wiping the pages, damaged files and key files,
 // and a conversion killed half-way.
+#include "app/page_table.h"
 #include "store/data_file.h"
 #include "store/line_cipher.h"
-#include "store/page_file_table.h"
 #include "store/protected_directory.h"
 #include "ui/button.h"
 #include "ui/edit.h"
@@ -26,8 +26,6 @@
 
 namespace {
 
-using quillbox::store::PageFileTable;
-
 const QString Damaged = " has been altered or damaged and cannot be read.";
 const QByteArray ProtectedTag("\0QBXDAT\1", 8);
 const QStringList TabNames{"Bank", "Phones", "Secrets", "Homes", "Days", "Chores", "Mail", "Jots", "Odds"};
@@ -48,7 +46,7 @@ QString pageText(int page)
 
 QString fileOf(int page)
 {
-    return QLatin1String(PageFileTable[page - TForm1::FirstTextPage].fileName);
+    return QLatin1String(quillbox::app::PageTable[page].text.fileName);
 }
 
 // The plain lines a file of the ordinary format holds.

@@ -1,0 +1,79 @@
+#include "app/page_table.h"
+
+#include "ui/edit.h"
+
+namespace {
+
+void focusCalendarEntry(TForm1& window, int)
+{
+    window.CalendarEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void takeHelpContextOnly(TForm1&, int)
+{
+}
+
+// A text page is read again from its file on every selection.
+void loadPageFile(TForm1& window, int page)
+{
+    window.LoadPageFile(page);
+}
+
+void restoreDirections(TForm1& window, int)
+{
+    window.RestoreGenDirs();
+}
+
+using T = TForm1;
+
+} // namespace
+
+namespace quillbox::app {
+
+// clang-format off
+// Caption, own help context, help context when selected, what selecting does, Return button;
+// for a text page: memo; Save, Find and Sort buttons; data file; default tab name.
+const std::array<PageFacts, TForm1::PageCount> PageTable{{
+    {"Calendar", 11, 11, focusCalendarEntry, {&T::ReturnBtn, "ReturnBtn"}, {}},
+    {"Calculator", 22, 22, takeHelpContextOnly, {&T::Button28, "Button28"}, {}},
+    {"Acc", 33, 33, loadPageFile, {&T::Button14, "Button14"},
+     {{&T::AccountsMemo, "AccountsMemo"},
+      {&T::SaveMemoBtn, "SaveMemoBtn"}, {&T::FindButton, "FindButton"}, {&T::SortBtn, "SortBtn"},
+      "qbxa.dat", "Accounts"}},
+    {"Phs", 33, 33, loadPageFile, {&T::Button16, "Button16"},
+     {{&T::PhonesMemo, "PhonesMemo"},
+      {&T::Button4, "Button4"}, {&T::Button9, "Button9"}, {&T::Button32, "Button32"},
+      "qbxb.dat", "Phone #s"}},
+    {"Pass", 33, 33, loadPageFile, {&T::Button20, "Button20"},
+     {{&T::PasswordsMemo, "PasswordsMemo"},
+      {&T::Button8, "Button8"}, {&T::Button11, "Button11"}, {&T::Button33, "Button33"},
+      "qbxc.dat", "Passwords"}},
+    {"Add", 33, 33, loadPageFile, {&T::Button22, "Button22"},
+     {{&T::AddressMemo, "AddressMemo"},
+      {&T::Button12, "Button12"}, {&T::Button13, "Button13"}, {&T::Button34, "Button34"},
+      "qbxd.dat", "Address"}},
+    {"Dat", 33, 33, loadPageFile, {&T::Button19, "Button19"},
+     {{&T::DatesMemo, "DatesMemo"},
+      {&T::Button15, "Button15"}, {&T::Button18, "Button18"}, {&T::Button35, "Button35"},
+      "qbxe.dat", "Dates"}},
+    {"TD", 33, 33, loadPageFile, {&T::Button24, "Button24"},
+     {{&T::MiscMemo, "MiscMemo"},
+      {&T::Button10, "Button10"}, {&T::Button27, "Button27"}, {&T::Button36, "Button36"},
+      "qbxf.dat", "To Do"}},
+    {"Em", 55, 33, loadPageFile, {&T::Button2, "Button2"},
+     {{&T::Memo1, "Memo1"},
+      {&T::Button1, "Button1"}, {&T::Button29, "Button29"}, {&T::Button37, "Button37"},
+      "qbxi.dat", "Email"}},
+    {"Not", 66, 33, loadPageFile, {&T::Button5, "Button5"},
+     {{&T::Memo2, "Memo2"},
+      {&T::Button3, "Button3"}, {&T::Button30, "Button30"}, {&T::Button38, "Button38"},
+      "qbxj.dat", "Notes"}},
+    {"Mis", 77, 33, loadPageFile, {&T::Button7, "Button7"},
+     {{&T::Memo3, "Memo3"},
+      {&T::Button6, "Button6"}, {&T::Button31, "Button31"}, {&T::Button39, "Button39"},
+      "qbxk.dat", "Misc."}},
+    {"Options", 44, 44, restoreDirections, {&T::ReturnButton, "ReturnButton"}, {}},
+}};
+// clang-format on
+
+} // namespace quillbox::app

@@ -1,0 +1,55 @@
+// What each page of the notebook is, in one table indexed by page number: its caption as built,
+// its own help context, the help context the notebook takes when it is selected and what
+// selecting it does; for a text page also its memo, its buttons and its data file.
+#pragma once
+
+#include "app/main_window.h"
+
+#include <array>
+
+namespace quillbox::app {
+
+inline constexpr int TextPageCount = TForm1::LastTextPage - TForm1::FirstTextPage + 1;
+
+struct NamedMemo
+{
+    ui::Memo* TForm1::*member;
+    const char* name;
+};
+
+struct NamedButton
+{
+    ui::Button* TForm1::*member;
+    const char* name;
+};
+
+// The controls and file of a text page; all null on the other pages.
+struct TextPage
+{
+    NamedMemo memo;
+    NamedButton save, find, sort;
+    // In the current directory.
+    const char* fileName;
+    // The caption of a fresh tab-name file.
+    const char* defaultTabName;
+};
+
+// What selecting a page does once the notebook has taken the page's help context.
+using PageSelection = void (*)(TForm1& window, int page);
+
+struct PageFacts
+{
+    const char* caption;
+    int helpContext;
+    int selectedHelpContext;
+    PageSelection select;
+    // The page's Return button, which locks the window behind the logon panel.
+    NamedButton back;
+    TextPage text;
+
+    constexpr bool isTextPage() const { return text.memo.member != nullptr; }
+};
+
+extern const std::array<PageFacts, TForm1::PageCount> PageTable;
+
+} // namespace quillbox::app
