@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs whatever Debian package of scripts/debian-packages.txt is missing; does nothing
-# when all are present. Runs apt-get as root directly or through sudo.
+# Installs whatever Debian package of scripts/debian-packages.txt, or named on the command line,
+# is missing; does nothing when all are present. Runs apt-get as root directly or through sudo.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/debian-packages.txt" | grep -v '^$')
+wanted+=("$@")
 missing=()
 for pkg in "${wanted[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)

@@ -5,27 +5,19 @@
 #   scripts/run.sh --virtual-display  on a virtual X display that only this machine can reach
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/install-deps.sh"
-
-build="$root/build/release"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target quillbox
-program="$build/app/quillbox"
+# shellcheck source=scripts/release.sh
+source "$root/scripts/release.sh"
+# shellcheck disable=SC2119  # no packages beyond the list
+build_release_program
 
 if [[ "${1:-}" == "--virtual-display" ]]; then
-    # A free display number, and an X server on it that listens on a local socket only.
-    number=99
-    while [[ -e "/tmp/.X11-unix/X$number" || -e "/tmp/.X$number-lock" ]]; do number=$((number + 1)); done
-    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp &
-    server=$!
-    trap 'kill "$server" 2>/dev/null' EXIT
-    for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X$number" ]] && break; sleep 0.1; done
+    start_virtual_display
     cat <<MSG
-Quillbox runs on the virtual display :$number, which only this machine can reach. Look at it
-from this machine with a VNC server bound to localhost (x11vnc -display :$number -localhost) or
-take a picture of it (DISPLAY=:$number import -window root quillbox.png). Ctrl+C ends it.
+Quillbox runs on the virtual display $display, which only this machine can reach. Look at it
+from this machine with a VNC server bound to localhost (x11vnc -display $display -localhost) or
+take a picture of it (DISPLAY=$display import -window root quillbox.png). Ctrl+C ends it.
 MSG
-    DISPLAY=":$number" "$program"
+    DISPLAY="$display" "$program"
     exit $?
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
