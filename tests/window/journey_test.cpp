@@ -65,14 +65,6 @@ protected:
 
     static void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    QStringList captions() const
-    {
-        QStringList result;
-        for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
-            result.append(form->TabbedNotebook1->pageCaption(page));
-        return result;
-    }
-
     QStringList fileLines(const QString& name) const { return decipher(fileBytes(name)); }
 };
 
@@ -174,7 +166,7 @@ TEST_F(Journey, FromTheFirstStartToASecondStartOverTheSameFiles)
     QTest::keyClick(w.TabsMemo, Qt::Key_A, Qt::ControlModifier);
     typeLines(w.TabsMemo, names);
     click(w.SaveButton);
-    EXPECT_EQ(captions(), names);
+    EXPECT_EQ(textPageCaptions(*form), names);
     EXPECT_EQ(fileLines("qbxg.dat"), names);
 
     // One more line on the first page, saved by closing the window.
@@ -191,7 +183,7 @@ TEST_F(Journey, FromTheFirstStartToASecondStartOverTheSameFiles)
     form.reset();
     dialogs.messages.clear();
     TForm1& next = start();
-    EXPECT_EQ(captions(), names);
+    EXPECT_EQ(textPageCaptions(*form), names);
     logOn("marmalade");
     EXPECT_EQ(dialogs.messages, std::vector<QString>{"Invalid Password"}) << "the old password is refused";
     ASSERT_TRUE(next.Panel1->isVisible());

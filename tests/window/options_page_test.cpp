@@ -36,14 +36,6 @@ protected:
         startOnOptions();
     }
 
-    QStringList captions() const
-    {
-        QStringList result;
-        for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
-            result.append(form->TabbedNotebook1->pageCaption(page));
-        return result;
-    }
-
     // Saves a new password as the user does and says whether the mode closed.
     bool saveNewPassword(const QString& password)
     {
@@ -221,12 +213,12 @@ TEST_F(OptionsPage, SavedTabNamesNameThePagesAndTheFileKeepsEveryLine)
 
     saveTabNames({"One", "Two", "Three"});
     expectGeneralDirections();
-    EXPECT_EQ(captions(), (QStringList{"One", "Two", "Three", "", "", "", "", "", ""}));
+    EXPECT_EQ(textPageCaptions(*form), (QStringList{"One", "Two", "Three", "", "", "", "", "", ""}));
     EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"One", "Two", "Three"}));
 
     const QStringList eleven{"A", "B", "C", "D", "E", "F", "G", "H", "I", "spare", ""};
     saveTabNames(eleven);
-    EXPECT_EQ(captions(), eleven.mid(0, 9));
+    EXPECT_EQ(textPageCaptions(*form), eleven.mid(0, 9));
     EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"A", "B", "C", "D", "E", "F", "G", "H", "I", "spare", ""}));
     w.RenameTabsButton->click();
     EXPECT_EQ(w.TabsMemo->lines(), eleven) << "the editor shows every line of the file";
@@ -247,7 +239,7 @@ TEST_F(OptionsPage, TabNamesAreTextThatReadsBackAsWritten)
     saveTabNames(names);
     EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"Büro", "日本", "Ñandú €"})) << "stored as UTF-8";
     restartOnOptions();
-    EXPECT_EQ(captions().mid(0, 3), names);
+    EXPECT_EQ(textPageCaptions(*form).mid(0, 3), names);
     form->RenameTabsButton->click();
     EXPECT_EQ(form->TabsMemo->lines(), names);
 }
@@ -275,7 +267,7 @@ TEST_F(OptionsPage, TabNamesThatWouldNotReadBackAreRefusedBeforeAnythingIsWritte
         w.SaveButton->click();
         EXPECT_EQ(dialogs.errors, std::vector<QString>{c.error});
         EXPECT_EQ(fileBytes("qbxg.dat"), before);
-        EXPECT_EQ(captions(), DefaultCaptions);
+        EXPECT_EQ(textPageCaptions(*form), DefaultCaptions);
         EXPECT_TRUE(w.TabsMemo->isVisible()) << "the names stay in the editor to be mended";
         EXPECT_EQ(w.TabsMemo->lines(), c.names);
         w.CancelButton->click();
@@ -293,7 +285,7 @@ TEST_F(OptionsPage, RenameTabsAfterTheFileHasGoneStartsFromTheCaptionsOnShow)
     w.RenameTabsButton->click();
     EXPECT_EQ(w.TabsMemo->lines(), (QStringList{"Bank", "Phones", "", "", "", "", "", "", ""}));
     w.SaveButton->click();
-    EXPECT_EQ(captions(), (QStringList{"Bank", "Phones", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(textPageCaptions(*form), (QStringList{"Bank", "Phones", "", "", "", "", "", "", ""}));
     EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"Bank", "Phones", "", "", "", "", "", "", ""}));
 }
 

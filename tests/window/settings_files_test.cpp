@@ -10,14 +10,6 @@
 
 namespace {
 
-QStringList captions(const TForm1& w)
-{
-    QStringList result;
-    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
-        result.append(w.TabbedNotebook1->pageCaption(page));
-    return result;
-}
-
 const QString NoPasswordReason = "No password can be accepted in this run, because the settings file qbxh.dat, "
                                  "which holds the password, could not be read or created. Make that file "
                                  "readable, or this folder writable, then start Quillbox again";
@@ -37,7 +29,7 @@ TEST_F(Settings, FirstStartCreatesBothFilesWithTheDefaults)
         EXPECT_EQ(QFileInfo(path(name)).permissions(),
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
             << name << " is readable by its owner only";
-    EXPECT_EQ(captions(w), DefaultCaptions);
+    EXPECT_EQ(textPageCaptions(w), DefaultCaptions);
     EXPECT_EQ(w.TabsMemo->lines(), DefaultCaptions);
     EXPECT_EQ(w.LogonPassword, "marmalade");
     EXPECT_EQ(w.SecretMemo->lines(), (QStringList{"marmalade", "", "Times New Roman", "10"}));
@@ -55,7 +47,7 @@ TEST_F(Settings, SecondStartReadsTheFilesTheFirstCreated)
     writeFile("qbxg.dat", dataFile({"Bank", "Phones", "Keys", "Homes", "Days", "Chores", "Mail", "Notes", "Other",
                                     "spare 1", "spare 2", "spare 3"}));
     TForm1& w = start();
-    EXPECT_EQ(captions(w),
+    EXPECT_EQ(textPageCaptions(w),
               (QStringList{"Bank", "Phones", "Keys", "Homes", "Days", "Chores", "Mail", "Notes", "Other"}));
     EXPECT_TRUE(w.TabsMemo->lines().isEmpty()) << "the tab names are listed only when the file was missing";
     EXPECT_EQ(w.TabbedNotebook1->pageCaption(TForm1::OptionsPage), "Options");
@@ -66,7 +58,7 @@ TEST_F(Settings, ShortFilesReadAsEmptyLines)
     writeFile("qbxg.dat", dataFile({"A", "B", "C", "D", "E"}));
     writeFile("qbxh.dat", dataFile({"abcdefghijKL", "reserved", "", "14", "extra"}));
     TForm1& w = start();
-    EXPECT_EQ(captions(w), (QStringList{"A", "B", "C", "D", "E", "", "", "", ""}));
+    EXPECT_EQ(textPageCaptions(w), (QStringList{"A", "B", "C", "D", "E", "", "", "", ""}));
     EXPECT_EQ(w.LogonPassword, "abcdefghij") << "only the first ten characters are the password";
     EXPECT_EQ(w.SecretMemo->lines(), (QStringList{"abcdefghijKL", "reserved", "", "14", "extra"}));
     EXPECT_EQ(w.AccountsMemo->font().pointSize(), 14);
@@ -111,7 +103,7 @@ TEST_F(Settings, AnUnreadableSettingsFileAdmitsNoPasswordAndIsNotReplaced)
     TForm1& w = start();
     EXPECT_EQ(dialogs.errors,
               std::vector<QString>{"Text greater than 32K.\nCannot open file qbxh.dat.\n" + NoPasswordReason + "."});
-    EXPECT_EQ(captions(w), DefaultCaptions);
+    EXPECT_EQ(textPageCaptions(w), DefaultCaptions);
     EXPECT_EQ(fileBytes("qbxg.dat"), QByteArray(40000, 'x'));
     EXPECT_TRUE(QFileInfo(path("qbxh.dat")).isDir());
     EXPECT_TRUE(w.Panel1->isVisible());
@@ -131,7 +123,7 @@ TEST_F(Settings, FirstStartWhereNoSettingsFileCanBeMadeSaysWhyNoPasswordIsAccept
     TForm1& w = start();
     EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot create file qbxg.dat.\nCannot create file qbxh.dat.\n" +
                                                    NoPasswordReason + "."});
-    EXPECT_EQ(captions(w), DefaultCaptions);
+    EXPECT_EQ(textPageCaptions(w), DefaultCaptions);
     EXPECT_TRUE(w.Panel1->isVisible());
     logOn("marmalade");
     EXPECT_FALSE(w.TabbedNotebook1->isVisible());

@@ -12,6 +12,14 @@ QByteArray dataFile(const std::vector<std::string>& plain)
     return QByteArray::fromStdString(quillbox::store::testing::dataFileBytes(plain));
 }
 
+QStringList textPageCaptions(const TForm1& window)
+{
+    QStringList result;
+    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
+        result.append(window.TabbedNotebook1->pageCaption(page));
+    return result;
+}
+
 void WindowTest::logOn(const QString& password)
 {
     form->Edit1->setText(password);

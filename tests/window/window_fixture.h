@@ -22,6 +22,9 @@ inline void PrintTo(const QString& text, std::ostream* out)
 // The bytes of a data file holding these plain lines, enciphered.
 QByteArray dataFile(const std::vector<std::string>& plain);
 
+// The captions of the nine text pages' tabs, in page order.
+QStringList textPageCaptions(const TForm1& window);
+
 // Stands in for every box and the help viewer, and records what they were asked to show.
 class RecordingDialogs : public ui::Dialogs
 {
