@@ -1,0 +1,136 @@
+// Runs Quillbox and the bare Qt program in turns, each as a whole process on the offscreen
+// platform, and prints for each the median time from launch to its first painted frame and the
+// median peak resident memory, with Quillbox's ratios to the bare program.
+//
+//   startup_compare <quillbox program> <bare program> [rounds]
+//
+// Each program runs in a data directory of its own, made by a first round that is not counted,
+// so that Quillbox starts as it does for a returning user: with its settings files in place.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Run
+{
+    double milliseconds = 0;
+    double peakMebibytes = 0;
+};
+
+long long monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+[[noreturn]] void fail(const std::string& what)
+{
+    std::fprintf(stderr, "startup_compare: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// Starts the program in its directory and waits for it to report its first frame and end.
+Run launch(const std::string& program, const std::filesystem::path& directory)
+{
+    int output[2];
+    if (pipe(output) != 0)
+        fail("no pipe");
+    const long long start = monotonicNanoseconds();
+    const pid_t child = fork();
+    if (child < 0)
+        fail("cannot start " + program);
+    if (child == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, STDERR_FILENO);
+        close(output[0]);
+        close(output[1]);
+        if (chdir(directory.c_str()) != 0)
+            _exit(126);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    std::string reported;
+    char buffer[64];
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;)
+        reported.append(buffer, static_cast<std::size_t>(got));
+    close(output[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || reported.empty())
+        fail(program + " did not report a first frame");
+    // The probe ends the process without closing the window, so Quillbox leaves its lock file
+    // behind; it goes here, as a clean exit would remove it.
+    std::filesystem::remove(directory / "quillbox.lock");
+    return {static_cast<double>(std::stoll(reported) - start) / 1e6, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Series
+{
+    std::string name;
+    std::string program;
+    std::filesystem::path directory;
+    std::vector<double> milliseconds;
+    std::vector<double> peakMebibytes;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 3 || argc > 4)
+        fail("usage: startup_compare <quillbox program> <bare program> [rounds]");
+    const int rounds = argc == 4 ? std::atoi(argv[3]) : 30;
+    if (rounds < 1)
+        fail("rounds must be a positive number");
+
+    char pattern[] = "/tmp/quillbox-startup-XXXXXX";
+    if (!mkdtemp(pattern))
+        fail("no temporary directory");
+    const std::filesystem::path root = pattern;
+    Series quillbox{"Quillbox", argv[1], root / "quillbox", {}, {}};
+    Series bare{"bare Qt window", argv[2], root / "bare", {}, {}};
+    for (Series* series : {&quillbox, &bare}) {
+        std::filesystem::create_directory(series->directory);
+        launch(series->program, series->directory);
+    }
+
+    // Alternating, and swapping which goes first, so that neither gains from the other's caches.
+    for (int round = 0; round < rounds; ++round) {
+        for (Series* series : round % 2 ? std::vector{&bare, &quillbox} : std::vector{&quillbox, &bare}) {
+            const Run run = launch(series->program, series->directory);
+            series->milliseconds.push_back(run.milliseconds);
+            series->peakMebibytes.push_back(run.peakMebibytes);
+        }
+    }
+    std::filesystem::remove_all(root);
+
+    std::printf("%d rounds, offscreen platform, medians\n", rounds);
+    std::printf("%-16s %12s %14s\n", "program", "first frame", "peak memory");
+    for (const Series* series : {&quillbox, &bare})
+        std::printf("%-16s %9.1f ms %10.1f MiB\n", series->name.c_str(), median(series->milliseconds),
+                    median(series->peakMebibytes));
+    std::printf("%-16s %11.2fx %13.2fx\n", "ratio", median(quillbox.milliseconds) / median(bare.milliseconds),
+                median(quillbox.peakMebibytes) / median(bare.peakMebibytes));
+    return 0;
+}
