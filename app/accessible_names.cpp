@@ -16,8 +16,7 @@ struct AccessibleName
     const char* control;
     const char* name;
 };
-constexpr std::array<AccessibleName, 10> Names{{
-    {"Image1", "Quillbox emblem"},
+constexpr std::array<AccessibleName, 9> Names{{
     {"Calendar1", "Month calendar"},
     {"Button25", "Previous month"},
     {"Button26", "Next month"},
@@ -35,7 +34,7 @@ struct LabelBeside
     const char* label;
     const char* control;
 };
-constexpr std::array<LabelBeside, 2> Labels{{{"Label12", "Edit1"}, {"Label14", "CalendarEdit"}}};
+constexpr std::array<LabelBeside, 1> Labels{{{"Label14", "CalendarEdit"}}};
 
 // The scratch lists and the settings lines, which hold deciphered data.
 constexpr std::array<const char*, 3> NeverShown{"TempMemo", "SecretMemo", "ListBox1"};

@@ -10,6 +10,8 @@
 
 void TForm1::BitBtn1Click()
 {
+    // A logon typed ahead of the panel's first frame finds the window complete too.
+    completeStartUp();
     const QString refusal = quillbox::options::logonRefusal(*this, Edit1->text());
     if (refusal.isEmpty()) {
         // The password does not stay behind: once locked again, the window opens only to a

@@ -3,7 +3,13 @@
 //
 // TForm1 is the one main window. Its handlers are its methods; each is defined in the folder of
 // the subsystem that owns it (store/ for the page files, options/ for the settings files,
-// calendar/ and calc/ for their pages). Every control keeps its name as member and objectName.
+// calendar/ and calc/ for their pages), and so is the construction of that subsystem's page,
+// beside its handlers. Every control keeps its name as member and objectName.
+//
+// Start-up paints the logon panel first: the window is made with the panel alone, and what the
+// panel hides (the notebook, its pages and the controls that are never shown) is built once the
+// panel's first frame is on the screen, or earlier when the user reaches past the panel (OK,
+// closing the window). Until then those members are null.
 #pragma once
 
 #include <QStringList>
@@ -64,6 +70,10 @@ public:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    // Builds what the logon panel hides, then runs FormCreate and FormShow; once only, later
+    // calls do nothing.
+    void completeStartUp();
+    bool startUpComplete() const { return TabbedNotebook1 != nullptr; }
 
     // Logon panel (app/logon_panel.cpp).
     void BitBtn1Click();
@@ -74,7 +84,9 @@ public:
     void TabbedNotebook1Enter();
     void ReturnBtnClick();
 
-    // Page files (store/page_files.cpp).
+    // Page files (store/page_files.cpp). The text pages, each with its memo and its Save and
+    // Return buttons, and TempMemo.
+    void buildTextPages();
     void LoadPageFile(int page);
     void SaveMemoBtnClick();
     // The memo and the file name of a text page, through the page file table; null and empty
@@ -89,12 +101,16 @@ public:
     // Whether lines of text would read back from a data file exactly as they stand.
     static quillbox::store::SaveCheck CheckTextLines(const QStringList& lines);
 
-    // Find and Sort on the text pages (pagetools/).
+    // Find and Sort on the text pages (pagetools/): the Find and Sort buttons of every text page,
+    // between its Save and Return buttons, FindDialog1 and ListBox1 (pagetools/page_tools.cpp).
+    void buildPageTools();
     void FindButtonClick();
     void FindDialog1Find();
     void SortBtnClick();
 
-    // Settings files (options/check_options.cpp) and the Options page (options/options_page.cpp).
+    // Settings files (options/check_options.cpp) and the Options page (options/options_page.cpp),
+    // with TabsMemo, SecretMemo and FontDialog1.
+    void buildOptionsPage();
     void CheckOptions();
     void RestoreGenDirs();
     void setPageFontSize(int points);
@@ -106,7 +122,8 @@ public:
     // Protecting the data files (options/protection_page.cpp).
     void ProtectionButtonClick();
 
-    // Calendar page (calendar/calendar_page.cpp).
+    // Calendar page (calendar/calendar_page.cpp), with Timer1.
+    void buildCalendarPage();
     void Button26Click();
     void Button25Click();
     void Button23Click();
@@ -116,6 +133,7 @@ public:
     void RefreshMonthLabel();
 
     // Calculator page (calc/calculator_page.cpp).
+    void buildCalculatorPage();
     void btn1Click(const QAbstractButton* Sender);
     void addChar(const QAbstractButton* Sender);
     void btnEqualsClick();
@@ -125,129 +143,129 @@ public:
     void EvaluateExp(const QString& Text);
 
     // The window.
-    ui::Notebook* TabbedNotebook1;
-    QFrame* Panel1;
+    ui::Notebook* TabbedNotebook1 = nullptr;
+    QFrame* Panel1 = nullptr;
 
     // Logon panel.
-    QLabel* Label2;
-    QLabel* Label13;
-    QLabel* Label3;
-    QFrame* Bevel1;
-    QFrame* Bevel2;
-    QLabel* Image1;
-    QLabel* Label12;
-    ui::Edit* Edit1;
-    ui::Button* BitBtn1;
-    ui::Button* BitBtn2;
-    ui::Button* BitBtn3;
+    QLabel* Label2 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label3 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QFrame* Bevel2 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label12 = nullptr;
+    ui::Edit* Edit1 = nullptr;
+    ui::Button* BitBtn1 = nullptr;
+    ui::Button* BitBtn2 = nullptr;
+    ui::Button* BitBtn3 = nullptr;
 
     // Page 0, Calendar.
-    ui::CalendarGrid* Calendar1;
-    QLabel* Label5;
-    QLabel* Label8;
-    QLabel* Label9;  // "Month"
-    QLabel* Label10; // "Year"
-    ui::Button* Button25;
-    ui::Button* Button26;
-    ui::Button* Button21;
-    ui::Button* Button23;
-    QLabel* Label14;
-    ui::Edit* CalendarEdit;
-    ui::Button* ReturnBtn;
+    ui::CalendarGrid* Calendar1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;  // "Month"
+    QLabel* Label10 = nullptr; // "Year"
+    ui::Button* Button25 = nullptr;
+    ui::Button* Button26 = nullptr;
+    ui::Button* Button21 = nullptr;
+    ui::Button* Button23 = nullptr;
+    QLabel* Label14 = nullptr;
+    ui::Edit* CalendarEdit = nullptr;
+    ui::Button* ReturnBtn = nullptr;
 
     // Page 1, Calculator.
-    ui::Edit* edtExpression;
-    ui::Button* btn0;
-    ui::Button* btn1;
-    ui::Button* btn2;
-    ui::Button* btn3;
-    ui::Button* btn4;
-    ui::Button* btn5;
-    ui::Button* btn6;
-    ui::Button* btn7;
-    ui::Button* btn8;
-    ui::Button* btn9;
-    ui::Button* btnDecimal;
-    ui::Button* btnDivide;
-    ui::Button* btnMultiply;
-    ui::Button* btnMinus;
-    ui::Button* btnPlus;
-    ui::Button* btnEquals;
-    ui::Button* btnClear;
-    ui::Button* Button17;
-    ui::Button* Button28;
-    QLabel* Label7;
+    ui::Edit* edtExpression = nullptr;
+    ui::Button* btn0 = nullptr;
+    ui::Button* btn1 = nullptr;
+    ui::Button* btn2 = nullptr;
+    ui::Button* btn3 = nullptr;
+    ui::Button* btn4 = nullptr;
+    ui::Button* btn5 = nullptr;
+    ui::Button* btn6 = nullptr;
+    ui::Button* btn7 = nullptr;
+    ui::Button* btn8 = nullptr;
+    ui::Button* btn9 = nullptr;
+    ui::Button* btnDecimal = nullptr;
+    ui::Button* btnDivide = nullptr;
+    ui::Button* btnMultiply = nullptr;
+    ui::Button* btnMinus = nullptr;
+    ui::Button* btnPlus = nullptr;
+    ui::Button* btnEquals = nullptr;
+    ui::Button* btnClear = nullptr;
+    ui::Button* Button17 = nullptr;
+    ui::Button* Button28 = nullptr;
+    QLabel* Label7 = nullptr;
 
     // Pages 2 to 10, the text pages: memo, Save, Return, Find and Sort.
-    ui::Memo* AccountsMemo;
-    ui::Memo* PhonesMemo;
-    ui::Memo* PasswordsMemo;
-    ui::Memo* AddressMemo;
-    ui::Memo* DatesMemo;
-    ui::Memo* MiscMemo;
-    ui::Memo* Memo1;
-    ui::Memo* Memo2;
-    ui::Memo* Memo3;
-    ui::Button* SaveMemoBtn;
-    ui::Button* Button4;
-    ui::Button* Button8;
-    ui::Button* Button12;
-    ui::Button* Button15;
-    ui::Button* Button10;
-    ui::Button* Button1;
-    ui::Button* Button3;
-    ui::Button* Button6;
-    ui::Button* Button14;
-    ui::Button* Button16;
-    ui::Button* Button20;
-    ui::Button* Button22;
-    ui::Button* Button19;
-    ui::Button* Button24;
-    ui::Button* Button2;
-    ui::Button* Button5;
-    ui::Button* Button7;
-    ui::Button* FindButton;
-    ui::Button* Button9;
-    ui::Button* Button11;
-    ui::Button* Button13;
-    ui::Button* Button18;
-    ui::Button* Button27;
-    ui::Button* Button29;
-    ui::Button* Button30;
-    ui::Button* Button31;
-    ui::Button* SortBtn;
-    ui::Button* Button32;
-    ui::Button* Button33;
-    ui::Button* Button34;
-    ui::Button* Button35;
-    ui::Button* Button36;
-    ui::Button* Button37;
-    ui::Button* Button38;
-    ui::Button* Button39;
+    ui::Memo* AccountsMemo = nullptr;
+    ui::Memo* PhonesMemo = nullptr;
+    ui::Memo* PasswordsMemo = nullptr;
+    ui::Memo* AddressMemo = nullptr;
+    ui::Memo* DatesMemo = nullptr;
+    ui::Memo* MiscMemo = nullptr;
+    ui::Memo* Memo1 = nullptr;
+    ui::Memo* Memo2 = nullptr;
+    ui::Memo* Memo3 = nullptr;
+    ui::Button* SaveMemoBtn = nullptr;
+    ui::Button* Button4 = nullptr;
+    ui::Button* Button8 = nullptr;
+    ui::Button* Button12 = nullptr;
+    ui::Button* Button15 = nullptr;
+    ui::Button* Button10 = nullptr;
+    ui::Button* Button1 = nullptr;
+    ui::Button* Button3 = nullptr;
+    ui::Button* Button6 = nullptr;
+    ui::Button* Button14 = nullptr;
+    ui::Button* Button16 = nullptr;
+    ui::Button* Button20 = nullptr;
+    ui::Button* Button22 = nullptr;
+    ui::Button* Button19 = nullptr;
+    ui::Button* Button24 = nullptr;
+    ui::Button* Button2 = nullptr;
+    ui::Button* Button5 = nullptr;
+    ui::Button* Button7 = nullptr;
+    ui::Button* FindButton = nullptr;
+    ui::Button* Button9 = nullptr;
+    ui::Button* Button11 = nullptr;
+    ui::Button* Button13 = nullptr;
+    ui::Button* Button18 = nullptr;
+    ui::Button* Button27 = nullptr;
+    ui::Button* Button29 = nullptr;
+    ui::Button* Button30 = nullptr;
+    ui::Button* Button31 = nullptr;
+    ui::Button* SortBtn = nullptr;
+    ui::Button* Button32 = nullptr;
+    ui::Button* Button33 = nullptr;
+    ui::Button* Button34 = nullptr;
+    ui::Button* Button35 = nullptr;
+    ui::Button* Button36 = nullptr;
+    ui::Button* Button37 = nullptr;
+    ui::Button* Button38 = nullptr;
+    ui::Button* Button39 = nullptr;
 
     // Page 11, Options.
-    QLabel* Label1;
-    ui::Button* NewPasswordButton;
-    ui::Button* RenameTabsButton;
-    ui::Button* ChangeFontButton;
-    ui::Button* ProtectionButton;
-    ui::Edit* PasswordEdit;
-    ui::Edit* ProtectionEdit;
-    ui::Button* SaveButton;
-    ui::Button* CancelButton;
-    ui::Button* ReturnButton;
+    QLabel* Label1 = nullptr;
+    ui::Button* NewPasswordButton = nullptr;
+    ui::Button* RenameTabsButton = nullptr;
+    ui::Button* ChangeFontButton = nullptr;
+    ui::Button* ProtectionButton = nullptr;
+    ui::Edit* PasswordEdit = nullptr;
+    ui::Edit* ProtectionEdit = nullptr;
+    ui::Button* SaveButton = nullptr;
+    ui::Button* CancelButton = nullptr;
+    ui::Button* ReturnButton = nullptr;
 
     // Outside the notebook.
-    ui::Memo* TempMemo;
-    ui::Memo* TabsMemo;
-    ui::Memo* SecretMemo;
-    ui::ListBox* ListBox1;
-    QTimer* Timer1;
-    ui::FontDialog* FontDialog1;
-    ui::FindDialog* FindDialog1;
+    ui::Memo* TempMemo = nullptr;
+    ui::Memo* TabsMemo = nullptr;
+    ui::Memo* SecretMemo = nullptr;
+    ui::ListBox* ListBox1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    ui::FontDialog* FontDialog1 = nullptr;
+    ui::FindDialog* FindDialog1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -258,12 +276,6 @@ private:
     void WriteDataFile(const QString& name);
 
     void buildLogonPanel();
-    void buildCalendarPage(QWidget* page);
-    void buildCalculatorPage(QWidget* page);
-    void buildTextPage(int page, QWidget* container);
-    void buildOptionsPage(QWidget* page);
-    void buildHiddenControls();
-    void connectHandlers();
-
-    bool shown_ = false;
+    void buildNotebook();
+    void connectNavigation();
 };

@@ -1,6 +1,8 @@
 #include "app/page_table.h"
 
 #include "ui/edit.h"
+#include "ui/notebook.h"
+#include "ui/placement.h"
 
 namespace {
 
@@ -75,5 +77,19 @@ const std::array<PageFacts, TForm1::PageCount> PageTable{{
     {"Options", 44, 44, restoreDirections, {&T::ReturnButton, "ReturnButton"}, {}},
 }};
 // clang-format on
+
+ui::Button* placeButton(TForm1& window, QWidget* parent, const NamedButton& entry, const QString& caption,
+                        QRect geometry)
+{
+    ui::Button* control = ui::placeButton(parent, entry.name, caption, geometry);
+    window.*entry.member = control;
+    return control;
+}
+
+ui::Button* placeReturnButton(TForm1& window, int page, QRect geometry)
+{
+    return placeButton(window, window.TabbedNotebook1->page(page), PageTable[page].back, QStringLiteral("Return"),
+                       geometry);
+}
 
 } // namespace quillbox::app

@@ -5,6 +5,9 @@
 
 #include "app/main_window.h"
 
+#include <QRect>
+#include <QString>
+
 #include <array>
 
 namespace quillbox::app {
@@ -51,5 +54,11 @@ struct PageFacts
 };
 
 extern const std::array<PageFacts, TForm1::PageCount> PageTable;
+
+// Places a button of the table on a page and keeps it in its member.
+ui::Button* placeButton(TForm1& window, QWidget* parent, const NamedButton& entry, const QString& caption,
+                        QRect geometry);
+// Places the Return button of a page on it.
+ui::Button* placeReturnButton(TForm1& window, int page, QRect geometry);
 
 } // namespace quillbox::app

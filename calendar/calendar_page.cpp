@@ -1,18 +1,23 @@
 // calendar/ — the calendar page: the month grid, its stepping, the MM-YYYY entry and the clock.
 //
 // Label5 follows the grid: every change of the held date, by these handlers, a click on a day
-// or an arrow key in the grid, refreshes it (the window binds RefreshMonthLabel to the grid's
+// or an arrow key in the grid, refreshes it (the page binds RefreshMonthLabel to the grid's
 // change), so the label names the month on show even when a handler fails part-way.
 #include "app/main_window.h"
 
+#include "app/page_table.h"
 #include "ui/calendar_grid.h"
 #include "ui/conversions.h"
 #include "ui/dialogs.h"
+#include "ui/dispatcher.h"
 #include "ui/edit.h"
+#include "ui/notebook.h"
+#include "ui/placement.h"
 #include "ui/regional_settings.h"
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -65,6 +70,47 @@ void stepMonth(ui::CalendarGrid& grid, const MonthStep& step)
 }
 
 } // namespace
+
+void TForm1::buildCalendarPage()
+{
+    QWidget* page = TabbedNotebook1->page(CalendarPage);
+    Label5 = ui::placeLabel(page, "Label5", {}, {4, 4, 118, 16});
+    Label5->setFont(ui::face(QStringLiteral("Times New Roman"), 13, true));
+    Label8 = ui::placeLabel(page, "Label8", {}, {126, 6, 90, 16});
+    Calendar1 = ui::named(new ui::CalendarGrid(page), "Calendar1");
+    Calendar1->setFont(ui::face(QStringLiteral("Times New Roman"), 13));
+    // The grid takes the size its header row and six week rows need in its font, so that a
+    // month of six weeks shows whole.
+    Calendar1->setGeometry(QRect(QPoint(4, 22), Calendar1->minimumSizeHint()));
+
+    Label9 = ui::placeLabel(page, "Label9", QStringLiteral("Month"), {234, 4, 40, 16});
+    Button25 = ui::placeButton(page, "Button25", QStringLiteral("<"), {234, 22, 15, 20});
+    Button26 = ui::placeButton(page, "Button26", QStringLiteral(">"), {251, 22, 15, 20});
+    Label10 = ui::placeLabel(page, "Label10", QStringLiteral("Year"), {282, 4, 40, 16});
+    Button21 = ui::placeButton(page, "Button21", QStringLiteral("<"), {282, 22, 15, 20});
+    Button23 = ui::placeButton(page, "Button23", QStringLiteral(">"), {299, 22, 15, 20});
+    for (ui::Button* step : {Button25, Button26, Button21, Button23})
+        step->setFont(ui::face(font().family(), 13, true));
+
+    Label14 = ui::placeLabel(page, "Label14", QStringLiteral("Use buttons or enter mm-yyyy:"), {234, 48, 106, 32});
+    Label14->setWordWrap(true);
+    CalendarEdit = ui::named(new ui::Edit(page), "CalendarEdit");
+    CalendarEdit->setGeometry(234, 84, 70, 22);
+    CalendarEdit->setMaxBytes(7);
+    quillbox::app::placeReturnButton(*this, CalendarPage, {276, 124, 60, 26});
+
+    Timer1 = ui::named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+    Timer1->start();
+
+    ui::onClick(Button26, [this] { Button26Click(); });
+    ui::onClick(Button25, [this] { Button25Click(); });
+    ui::onClick(Button23, [this] { Button23Click(); });
+    ui::onClick(Button21, [this] { Button21Click(); });
+    ui::connectHandler(CalendarEdit, &ui::Edit::keyPressed, [this](QChar key) { CalendarEditKeyPress(key); });
+    ui::connectHandler(Calendar1, &QCalendarWidget::selectionChanged, [this] { RefreshMonthLabel(); });
+    ui::connectHandler(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+}
 
 void TForm1::Button26Click()
 {

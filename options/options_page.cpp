@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/page_table.h"
 #include "options/option_modes.h"
 #include "options/settings_files.h"
 #include "store/data_file.h"
@@ -7,11 +8,13 @@
 #include "store/protected_directory.h"
 #include "ui/button.h"
 #include "ui/dialogs.h"
+#include "ui/dispatcher.h"
 #include "ui/edit.h"
 #include "ui/error.h"
 #include "ui/font_dialog.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
+#include "ui/placement.h"
 
 #include <QLabel>
 
@@ -147,6 +150,49 @@ void storeSettings(TForm1& w, const QStringList& lines)
 }
 
 } // namespace
+
+void TForm1::buildOptionsPage()
+{
+    QWidget* page = TabbedNotebook1->page(OptionsPage);
+    const ModeLayout& closed = ModeLayouts[Idle];
+    Label1 = ui::placeLabel(page, "Label1", QLatin1String(closed.directions), closed.label);
+    Label1->setFont(ui::face(QStringLiteral("Times New Roman"), 13, true));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    NewPasswordButton = ui::placeButton(page, "NewPasswordButton", QStringLiteral("New Password"), {208, 14, 100, 26});
+    RenameTabsButton = ui::placeButton(page, "RenameTabsButton", QStringLiteral("Rename Tabs"), {208, 46, 100, 26});
+    ChangeFontButton = ui::placeButton(page, "ChangeFontButton", QStringLiteral("Change Font"), {208, 78, 100, 26});
+    ProtectionButton = ui::placeButton(page, "ProtectionButton", QStringLiteral("Protection"), {24, 124, 89, 26});
+    PasswordEdit = ui::named(new ui::Edit(page), "PasswordEdit");
+    PasswordEdit->setGeometry(24, 44, 153, 22);
+    PasswordEdit->setPasswordMask();
+    ProtectionEdit = ui::named(new ui::Edit(page), "ProtectionEdit");
+    ProtectionEdit->setGeometry(8, 96, 153, 22);
+    ProtectionEdit->setPasswordMask();
+    SaveButton = ui::placeButton(page, "SaveButton", QStringLiteral("Save"), {24, 80, 49, 25});
+    CancelButton = ui::placeButton(page, "CancelButton", QStringLiteral("Cancel"), {104, 80, 49, 25});
+    quillbox::app::placeReturnButton(*this, OptionsPage, {208, 124, 100, 26});
+
+    // Shown only while the tab names are edited, in front of the Options page.
+    TabsMemo = ui::placeMemo(this, "TabsMemo", {10, 100, 129, 116});
+    TabsMemo->setFont(ui::face(QStringLiteral("Times New Roman"), 13));
+    TabsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TabsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A tab name holds no tab: the Tab key leaves the list, as in every other list of names.
+    TabsMemo->setTabChangesFocus(true);
+    // Settings lines are never wrapped: a wrapped line would count as two.
+    SecretMemo = ui::placeMemo(this, "SecretMemo", {10, 10, 240, 60});
+    SecretMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    SecretMemo->hide();
+    FontDialog1 = ui::named(new ui::FontDialog(this), "FontDialog1");
+
+    ui::onClick(NewPasswordButton, [this] { NewPasswordButtonClick(); });
+    ui::onClick(RenameTabsButton, [this] { RenameTabsButtonClick(); });
+    ui::onClick(ChangeFontButton, [this] { ChangeFontButtonClick(); });
+    ui::onClick(ProtectionButton, [this] { ProtectionButtonClick(); });
+    ui::onClick(SaveButton, [this] { SaveButtonClick(); });
+    ui::onClick(CancelButton, [this] { CancelButtonClick(); });
+}
 
 void TForm1::RestoreGenDirs()
 {

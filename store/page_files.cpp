@@ -6,9 +6,11 @@
 #include "store/line_cipher.h"
 #include "store/protected_directory.h"
 #include "text/utf8.h"
+#include "ui/dispatcher.h"
 #include "ui/error.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
+#include "ui/placement.h"
 
 #include <string>
 #include <vector>
@@ -77,6 +79,29 @@ QString saveRefusal(const quillbox::store::SaveCheck& check, const QString& page
 }
 
 } // namespace
+
+void TForm1::buildTextPages()
+{
+    TempMemo = ui::placeMemo(this, "TempMemo", {10, 10, 240, 60});
+    TempMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TempMemo->setLines({QStringLiteral("TempMemo")});
+    TempMemo->hide();
+
+    for (int page = FirstTextPage; page <= LastTextPage; ++page) {
+        const quillbox::app::TextPage& controls = quillbox::app::PageTable[page].text;
+        QWidget* container = TabbedNotebook1->page(page);
+        ui::Memo* memo = ui::placeMemo(container, controls.memo.name, {4, 4, 270, 148});
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        this->*controls.memo.member = memo;
+
+        ui::Button* save =
+            quillbox::app::placeButton(*this, container, controls.save, QStringLiteral("Save"), {280, 4, 56, 24});
+        save->setToolTip(QStringLiteral("Save data on this page"));
+        ui::onClick(save, [this] { SaveMemoBtnClick(); });
+        quillbox::app::placeReturnButton(*this, page, {280, 124, 56, 26});
+    }
+}
 
 ui::Memo* TForm1::pageMemo(int page) const
 {

@@ -32,6 +32,7 @@ public:
     Window()
     {
         QDir::setCurrent(directory_.path());
+        form_.completeStartUp();
         form_.TabbedNotebook1->setPageIndex(AccountsPage);
         form_.AccountsMemo->setLines(fullPage());
         form_.SaveMemoBtnClick();

@@ -7,6 +7,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 
@@ -37,6 +38,33 @@ TEST_F(StartUp, ShowsTheLogonPanelAloneWithTheCaretInThePasswordBox)
     EXPECT_EQ(w.MonthNames->front(), "January");
     EXPECT_EQ(w.MonthNames->back(), "December");
     EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// The panel alone is built before its first frame; the rest follows that frame, or comes first
+// when the user reaches past the panel sooner.
+TEST_F(StartUp, BuildsWhatThePanelHidesAfterItsFirstFrame)
+{
+    form = std::make_unique<TForm1>();
+    EXPECT_FALSE(form->startUpComplete());
+    EXPECT_FALSE(form->TabbedNotebook1);
+    EXPECT_TRUE(form->Edit1 && form->BitBtn1 && form->BitBtn2 && form->BitBtn3);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->startUpComplete(); }));
+    EXPECT_TRUE(QFile::exists(path("qbxg.dat"))) << "the settings are in place";
+    EXPECT_TRUE(form->Panel1->isVisible());
+    EXPECT_FALSE(form->TabbedNotebook1->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+
+    form = std::make_unique<TForm1>();
+    form->Edit1->setText("marmalade");
+    form->BitBtn1->click();
+    ASSERT_TRUE(form->startUpComplete()) << "a logon typed ahead";
+    EXPECT_TRUE(form->Panel1->isHidden());
+    EXPECT_FALSE(form->TabbedNotebook1->isHidden());
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    form = std::make_unique<TForm1>();
+    EXPECT_TRUE(form->close()) << "closing before the rest is built";
 }
 
 TEST_F(StartUp, ParksSixControlsByHidingThem)
@@ -90,7 +118,6 @@ TEST_F(StartUp, GivesControlsTheirNamesCaptionsAndHints)
     EXPECT_EQ(w.Label12->text(), "Enter your password:");
     for (const char* other : {"TempMemo", "TabsMemo", "SecretMemo", "ListBox1", "Timer1", "FontDialog1", "FindDialog1"})
         EXPECT_TRUE(w.findChild<QObject*>(other)) << other;
-    EXPECT_EQ(TForm1().TempMemo->lines(), QStringList{"TempMemo"}) << "as built, before any file step";
 
     const QStringList captions{"Calendar", "Calculator", "Accounts", "Phone #s", "Passwords", "Address",
                                "Dates",    "To Do",      "Email",    "Notes",    "Misc.",     "Options"};

@@ -83,6 +83,7 @@ protected:
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return form->startUpComplete(); }));
         return *form;
     }
 

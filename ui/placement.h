@@ -1,0 +1,32 @@
+// Placing controls on a page: each is named (its objectName, the name the code and the tests
+// find it by) and put at its place in pixels, as the window is laid out.
+#pragma once
+
+#include "ui/button.h"
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace ui {
+
+class Memo;
+
+template <typename Control> Control* named(Control* control, const char* name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+// A font of a family at a size in pixels.
+QFont face(const QString& family, int pixels, bool bold = false);
+
+QLabel* placeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry);
+Button* placeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                    Button::Kind kind = Button::Kind::Plain);
+Memo* placeMemo(QWidget* parent, const char* name, QRect geometry);
+
+} // namespace ui
