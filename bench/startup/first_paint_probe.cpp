@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 
 #include <cstdio>
 #include <ctime>
@@ -11,6 +12,13 @@ namespace quillbox::bench {
 namespace {
 
 const auto FrameDone = static_cast<QEvent::Type>(QEvent::User + 1);
+
+void printClock()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
 
 class FirstPaintProbe : public QObject
 {
@@ -24,20 +32,22 @@ protected:
             seen_ = true;
             // Posted, so that it comes once the whole frame (the widget and its children) has been
             // painted and flushed; first among the posted events, so that no work the program put
-            // off until after its first frame is counted.
+            // off until after its first frame is counted in its time.
             QCoreApplication::postEvent(this, new QEvent(FrameDone), Qt::HighEventPriority);
         }
-        if (watched == this && event->type() == FrameDone)
-            reportAndEnd();
+        if (watched == this && event->type() == FrameDone) {
+            printClock();
+            // The process ends once the event loop is idle, after the work put off until after the
+            // first frame, so that the peak memory is that of the whole start-up.
+            QTimer::singleShot(0, [] { endProcess(); });
+        }
         return false;
     }
 
 private:
-    [[noreturn]] static void reportAndEnd()
+    [[noreturn]] static void endProcess()
     {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        printClock();
         std::fflush(stdout);
         _exit(0);
     }

@@ -1,6 +1,8 @@
 // Runs Quillbox and the bare Qt program in turns, each as a whole process on the offscreen
-// platform, and prints for each the median time from launch to its first painted frame and the
-// median peak resident memory, with Quillbox's ratios to the bare program.
+// platform, and prints for each the median time from launch to its first painted frame, the
+// median time until its start-up is over (the first idle moment after that frame: Quillbox then
+// has built what its logon panel hides) and the median peak resident memory of the whole
+// start-up, with Quillbox's ratios to the bare program.
 //
 //   startup_compare <quillbox program> <bare program> [rounds]
 //
@@ -23,7 +25,8 @@ namespace {
 
 struct Run
 {
-    double milliseconds = 0;
+    double firstFrame = 0; // milliseconds
+    double idle = 0;       // milliseconds
     double peakMebibytes = 0;
 };
 
@@ -70,12 +73,18 @@ Run launch(const std::string& program, const std::filesystem::path& directory)
     close(output[0]);
     int status = 0;
     rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || reported.empty())
-        fail(program + " did not report a first frame");
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::count(reported.begin(), reported.end(), '\n') != 2)
+        fail(program + " did not report its first frame");
     // The probe ends the process without closing the window, so Quillbox leaves its lock file
     // behind; it goes here, as a clean exit would remove it.
     std::filesystem::remove(directory / "quillbox.lock");
-    return {static_cast<double>(std::stoll(reported) - start) / 1e6, static_cast<double>(usage.ru_maxrss) / 1024.0};
+    const std::size_t lineEnd = reported.find('\n');
+    const auto since = [start](const std::string& clock) {
+        return static_cast<double>(std::stoll(clock) - start) / 1e6;
+    };
+    return {since(reported.substr(0, lineEnd)), since(reported.substr(lineEnd + 1)),
+            static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 double median(std::vector<double> values)
@@ -90,7 +99,8 @@ struct Series
     std::string name;
     std::string program;
     std::filesystem::path directory;
-    std::vector<double> milliseconds;
+    std::vector<double> firstFrame;
+    std::vector<double> idle;
     std::vector<double> peakMebibytes;
 };
 
@@ -108,8 +118,8 @@ int main(int argc, char* argv[])
     if (!mkdtemp(pattern))
         fail("no temporary directory");
     const std::filesystem::path root = pattern;
-    Series quillbox{"Quillbox", argv[1], root / "quillbox", {}, {}};
-    Series bare{"bare Qt window", argv[2], root / "bare", {}, {}};
+    Series quillbox{"Quillbox", argv[1], root / "quillbox", {}, {}, {}};
+    Series bare{"bare Qt window", argv[2], root / "bare", {}, {}, {}};
     for (Series* series : {&quillbox, &bare}) {
         std::filesystem::create_directory(series->directory);
         launch(series->program, series->directory);
@@ -119,18 +129,19 @@ int main(int argc, char* argv[])
     for (int round = 0; round < rounds; ++round) {
         for (Series* series : round % 2 ? std::vector{&bare, &quillbox} : std::vector{&quillbox, &bare}) {
             const Run run = launch(series->program, series->directory);
-            series->milliseconds.push_back(run.milliseconds);
+            series->firstFrame.push_back(run.firstFrame);
+            series->idle.push_back(run.idle);
             series->peakMebibytes.push_back(run.peakMebibytes);
         }
     }
     std::filesystem::remove_all(root);
 
     std::printf("%d rounds, offscreen platform, medians\n", rounds);
-    std::printf("%-16s %12s %14s\n", "program", "first frame", "peak memory");
+    std::printf("%-16s %12s %14s %14s\n", "program", "first frame", "start-up over", "peak memory");
     for (const Series* series : {&quillbox, &bare})
-        std::printf("%-16s %9.1f ms %10.1f MiB\n", series->name.c_str(), median(series->milliseconds),
-                    median(series->peakMebibytes));
-    std::printf("%-16s %11.2fx %13.2fx\n", "ratio", median(quillbox.milliseconds) / median(bare.milliseconds),
-                median(quillbox.peakMebibytes) / median(bare.peakMebibytes));
+        std::printf("%-16s %9.1f ms %11.1f ms %10.1f MiB\n", series->name.c_str(), median(series->firstFrame),
+                    median(series->idle), median(series->peakMebibytes));
+    std::printf("%-16s %11.2fx %13.2fx %13.2fx\n", "ratio", median(quillbox.firstFrame) / median(bare.firstFrame),
+                median(quillbox.idle) / median(bare.idle), median(quillbox.peakMebibytes) / median(bare.peakMebibytes));
     return 0;
 }
