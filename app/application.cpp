@@ -50,6 +50,8 @@ CommandLine readCommandLine(const QStringList& arguments)
     const bool parsed = parser.parse(arguments);
 
     CommandLine result;
+    if (parser.isSet(help) || parser.isSet(version))
+        result.final = true;
     if (parser.isSet(help)) {
         result.exitCode = 0;
         result.output = QStringLiteral("Usage: %1 [options]\n"
@@ -66,26 +68,29 @@ CommandLine readCommandLine(const QStringList& arguments)
         result.output = QStringLiteral("Quillbox %1\n").arg(QLatin1String(build::Version));
         return result;
     }
-    QString fault = parsed ? QString() : parser.errorText();
-    if (fault.isEmpty() && !parser.positionalArguments().isEmpty())
-        fault = QStringLiteral("Unexpected argument '%1': Quillbox takes no file names, it works on the data "
-                               "files of the directory it is started from.")
-                    .arg(parser.positionalArguments().front());
-    if (fault.isEmpty() && parser.isSet(lockAfter)) {
+    const auto refuse = [&result, &program](const QString& fault) {
+        result.exitCode = 2;
+        result.output = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, fault);
+        return result;
+    };
+    if (!parser.values(lockAfter).isEmpty()) {
         bool number = false;
         const QString value = parser.value(lockAfter);
         const unsigned minutes = value.toUInt(&number);
-        if (number && minutes <= MaxLockAfterMinutes && !value.startsWith(QLatin1Char('+')))
-            result.options.lockAfter = std::chrono::minutes(minutes);
-        else
-            fault = QStringLiteral("--lock-after takes a whole number of minutes from 0 to %1, not '%2'.")
-                        .arg(MaxLockAfterMinutes)
-                        .arg(value);
+        result.final = !number || minutes > MaxLockAfterMinutes || value.startsWith(QLatin1Char('+'));
+        if (result.final)
+            return refuse(QStringLiteral("--lock-after takes a whole number of minutes from 0 to %1, not '%2'.")
+                              .arg(MaxLockAfterMinutes)
+                              .arg(value));
+        result.options.lockAfter = std::chrono::minutes(minutes);
     }
-    if (!fault.isEmpty()) {
-        result.exitCode = 2;
-        result.output = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, fault);
-    }
+    // Options and arguments this parser does not know may be Qt's own ("-platform offscreen").
+    if (!parsed)
+        return refuse(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("Unexpected argument '%1': Quillbox takes no file names, it works on the data "
+                                     "files of the directory it is started from.")
+                          .arg(parser.positionalArguments().front()));
     return result;
 }
 
@@ -116,15 +121,15 @@ int run(const RunOptions& options)
 
 int start(int& argc, char* argv[])
 {
-    // --help and --version are answered before the window system is reached, so that they work
-    // without a display. Other faults of the command line are judged once QApplication has taken
-    // the options that are its own (-platform, -style and the like).
+    // --help, --version and a wrong --lock-after are answered before the window system is reached,
+    // so that they work without a display. Other faults of the command line are judged once
+    // QApplication has taken the options that are its own (-platform, -style and the like).
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (const CommandLine early = readCommandLine(arguments); early.exitCode == 0) {
-        print(early.output, stdout);
-        return 0;
+    if (const CommandLine early = readCommandLine(arguments); early.final && early.exitCode) {
+        print(early.output, *early.exitCode ? stderr : stdout);
+        return *early.exitCode;
     }
     QApplication application(argc, argv);
     const CommandLine commandLine = readCommandLine(QCoreApplication::arguments());

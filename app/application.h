@@ -45,6 +45,9 @@ struct CommandLine
     RunOptions options;
     std::optional<int> exitCode;
     QString output;
+    // Whether the outcome holds whatever options of Qt's own the command line also holds:
+    // --help, --version and a wrong --lock-after.
+    bool final = false;
 };
 CommandLine readCommandLine(const QStringList& arguments);
 

@@ -87,7 +87,10 @@ void TForm1::buildLogonPanel()
     Bevel2->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel2->setGeometry(288, 22, 34, 34);
     Image1 = ui::placeLabel(Bevel2, "Image1", {}, {2, 2, 30, 30});
-    Image1->setPixmap(emblem());
+    const QPixmap picture = emblem();
+    Image1->setPixmap(picture);
+    // The window shows the emblem on the desktop too, as the desktop entry's icon does.
+    setWindowIcon(picture);
     Image1->setAccessibleName(QStringLiteral("Quillbox emblem"));
 
     Label12 = ui::placeLabel(Panel1, "Label12", QStringLiteral("Enter your password:"), {40, 112, 200, 18});

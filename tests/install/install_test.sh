@@ -34,6 +34,10 @@ done
 
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/quillbox" --version)
 [[ "$answer" == "Quillbox $version" ]] || fail "--version without a display answered '$answer'"
+status=0
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/quillbox" --lock-after soon 2>&1) || status=$?
+[[ $status -eq 2 && "$answer" == *"Try 'quillbox --help'"* ]] ||
+    fail "a wrong --lock-after without a display ended with $status and '$answer'"
 
 # The entry's command, as a launcher runs it: from elsewhere, with the prefix on the PATH.
 home="$scratch/home"

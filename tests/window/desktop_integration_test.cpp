@@ -56,6 +56,12 @@ TEST(CommandLine, RefusesWhatItDoesNotTakeWithAPointerToHelp)
         EXPECT_EQ(result.output.toStdString(),
                   ("quillbox: " + c.fault + "\nTry 'quillbox --help' for more information.\n").toStdString());
     }
+    // Before Qt has taken its own options, only a wrong --lock-after is certainly wrong.
+    const auto early = readCommandLine({"quillbox", "-platform", "offscreen", "--lock-after", "soon"});
+    EXPECT_TRUE(early.final);
+    EXPECT_EQ(early.exitCode, 2);
+    EXPECT_TRUE(early.output.contains(minutes.arg("soon")));
+    EXPECT_FALSE(readCommandLine({"quillbox", "-platform", "offscreen", "--lock-after", "5"}).final);
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAndEnd)

@@ -24,6 +24,7 @@ TEST_F(StartUp, ShowsTheLogonPanelAloneWithTheCaretInThePasswordBox)
     EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the window cannot be resized";
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(w.windowIcon().pixmap(30).toImage(), w.Image1->pixmap().toImage()) << "the emblem";
 
     EXPECT_FALSE(w.TabbedNotebook1->isVisible());
     EXPECT_TRUE(w.Panel1->isVisible());
