@@ -1,5 +1,6 @@
 // Text pages kept in their files: saving on leaving, Save and Return, loading on every
 // selection, refused saves, and the help context that navigation sets.
+#include "app/page_table.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/memo.h"
@@ -137,6 +138,21 @@ TEST_F(TextPages, ArrowKeysWrapAndSaveAndLoad)
     w.TabbedNotebook1->setFocus();
     QTest::keyClick(w.TabbedNotebook1, Qt::Key_Right);
     EXPECT_EQ(fileBytes("qbxk.dat"), dataFile({"changed"}));
+}
+
+// The memo keeps the Tab key (a page's text may hold tabs); from Save on, it walks the buttons.
+TEST_F(TextPages, TabKeyWalksEachPagesButtonsTopToBottom)
+{
+    TForm1& w = startAndLogOn();
+    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page) {
+        const quillbox::app::PageFacts& facts = quillbox::app::PageTable[page];
+        clickTab(page);
+        (w.*facts.text.save.member)->setFocus();
+        for (ui::Button* TForm1::*next : {facts.text.find.member, facts.text.sort.member, facts.back.member}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), w.*next) << facts.caption;
+        }
+    }
 }
 
 TEST_F(TextPages, HelpContextFollowsTheSelectedPage)
