@@ -118,8 +118,9 @@ int main(int argc, char* argv[])
     if (!mkdtemp(pattern))
         fail("no temporary directory");
     const std::filesystem::path root = pattern;
-    Series quillbox{"Quillbox", argv[1], root / "quillbox", {}, {}, {}};
-    Series bare{"bare Qt window", argv[2], root / "bare", {}, {}, {}};
+    // Absolute, as each program starts in a directory of its own.
+    Series quillbox{"Quillbox", std::filesystem::absolute(argv[1]), root / "quillbox", {}, {}, {}};
+    Series bare{"bare Qt window", std::filesystem::absolute(argv[2]), root / "bare", {}, {}, {}};
     for (Series* series : {&quillbox, &bare}) {
         std::filesystem::create_directory(series->directory);
         launch(series->program, series->directory);
