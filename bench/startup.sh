@@ -2,7 +2,8 @@
 # Start-up and memory of Quillbox against the floor: a bare Qt program showing one empty window
 # of the same size. Both are built Release and run on the offscreen platform, alternating; the
 # medians of the time from launch to the first painted frame (Quillbox: its logon panel) and of
-# the peak resident memory are printed with Quillbox's ratios.
+# the peak resident memory are printed with Quillbox's ratios. A third program, the same window
+# with one line of text, shows the part of the time that the system's font set-up takes.
 #   bash bench/startup.sh [rounds]            measure (30 rounds unless told)
 #   bash bench/startup.sh --profile [runs]    a perf profile of Quillbox's start-up (20 runs)
 set -euo pipefail
@@ -12,11 +13,13 @@ extra_packages=()
 "$root/scripts/install-deps.sh" "${extra_packages[@]}"
 build="$root/build/startup"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_TESTS=OFF -DQUILLBOX_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target quillbox_first_paint bare_window_first_paint startup_compare
+cmake --build "$build" --parallel "$(nproc)" --target quillbox_first_paint bare_window_first_paint \
+    text_window_first_paint startup_compare
 programs="$build/bench/startup"
 
 if [[ "${1:-}" != "--profile" ]]; then
-    exec "$programs/startup_compare" "$programs/quillbox_first_paint" "$programs/bare_window_first_paint" "${1:-30}"
+    exec "$programs/startup_compare" "${1:-30}" "$programs/quillbox_first_paint" \
+        "$programs/bare_window_first_paint" "$programs/text_window_first_paint"
 fi
 
 # The profile: perf samples Quillbox's runs up to their first frame; the report gives the

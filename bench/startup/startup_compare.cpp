@@ -4,7 +4,10 @@
 // has built what its logon panel hides) and the median peak resident memory of the whole
 // start-up, with Quillbox's ratios to the bare program.
 //
-//   startup_compare <quillbox program> <bare program> [rounds]
+//   startup_compare <rounds> <quillbox program> <bare program> [<text program>]
+//
+// The text program, a window of the same size with one label, shows what drawing any text costs
+// (the font set-up of the system): a part of Quillbox's time that no construction order removes.
 //
 // Each program runs in a data directory of its own, made by a first round that is not counted,
 // so that Quillbox starts as it does for a returning user: with its settings files in place.
@@ -108,9 +111,9 @@ struct Series
 
 int main(int argc, char* argv[])
 {
-    if (argc < 3 || argc > 4)
-        fail("usage: startup_compare <quillbox program> <bare program> [rounds]");
-    const int rounds = argc == 4 ? std::atoi(argv[3]) : 30;
+    if (argc < 4)
+        fail("usage: startup_compare <rounds> <quillbox program> <bare program> [<text program>]");
+    const int rounds = std::atoi(argv[1]);
     if (rounds < 1)
         fail("rounds must be a positive number");
 
@@ -118,31 +121,38 @@ int main(int argc, char* argv[])
     if (!mkdtemp(pattern))
         fail("no temporary directory");
     const std::filesystem::path root = pattern;
-    // Absolute, as each program starts in a directory of its own.
-    Series quillbox{"Quillbox", std::filesystem::absolute(argv[1]), root / "quillbox", {}, {}, {}};
-    Series bare{"bare Qt window", std::filesystem::absolute(argv[2]), root / "bare", {}, {}, {}};
-    for (Series* series : {&quillbox, &bare}) {
-        std::filesystem::create_directory(series->directory);
-        launch(series->program, series->directory);
+    const char* const names[] = {"Quillbox", "bare Qt window", "window + label"};
+    std::vector<Series> programs;
+    for (int i = 2; i < argc && i < 5; ++i) {
+        // Absolute, as each program starts in a directory of its own.
+        programs.push_back({names[i - 2], std::filesystem::absolute(argv[i]), root / std::to_string(i), {}, {}, {}});
+        std::filesystem::create_directory(programs.back().directory);
+        launch(programs.back().program, programs.back().directory);
     }
 
-    // Alternating, and swapping which goes first, so that neither gains from the other's caches.
+    // In turns, and each round starting with the next program, so that none gains from the
+    // caches another one warmed.
     for (int round = 0; round < rounds; ++round) {
-        for (Series* series : round % 2 ? std::vector{&bare, &quillbox} : std::vector{&quillbox, &bare}) {
-            const Run run = launch(series->program, series->directory);
-            series->firstFrame.push_back(run.firstFrame);
-            series->idle.push_back(run.idle);
-            series->peakMebibytes.push_back(run.peakMebibytes);
+        for (std::size_t turn = 0; turn < programs.size(); ++turn) {
+            Series& series = programs[(static_cast<std::size_t>(round) + turn) % programs.size()];
+            const Run run = launch(series.program, series.directory);
+            series.firstFrame.push_back(run.firstFrame);
+            series.idle.push_back(run.idle);
+            series.peakMebibytes.push_back(run.peakMebibytes);
         }
     }
     std::filesystem::remove_all(root);
 
     std::printf("%d rounds, offscreen platform, medians\n", rounds);
-    std::printf("%-16s %12s %14s %14s\n", "program", "first frame", "start-up over", "peak memory");
-    for (const Series* series : {&quillbox, &bare})
-        std::printf("%-16s %9.1f ms %11.1f ms %10.1f MiB\n", series->name.c_str(), median(series->firstFrame),
-                    median(series->idle), median(series->peakMebibytes));
-    std::printf("%-16s %11.2fx %13.2fx %13.2fx\n", "ratio", median(quillbox.firstFrame) / median(bare.firstFrame),
-                median(quillbox.idle) / median(bare.idle), median(quillbox.peakMebibytes) / median(bare.peakMebibytes));
+    std::printf("%-22s %12s %14s %14s\n", "program", "first frame", "start-up over", "peak memory");
+    for (const Series& series : programs)
+        std::printf("%-22s %9.1f ms %11.1f ms %10.1f MiB\n", series.name.c_str(), median(series.firstFrame),
+                    median(series.idle), median(series.peakMebibytes));
+    const Series& quillbox = programs.front();
+    for (std::size_t i = 1; i < programs.size(); ++i)
+        std::printf("%-22s %11.2fx %13.2fx %13.2fx\n", ("ratio to " + programs[i].name).c_str(),
+                    median(quillbox.firstFrame) / median(programs[i].firstFrame),
+                    median(quillbox.idle) / median(programs[i].idle),
+                    median(quillbox.peakMebibytes) / median(programs[i].peakMebibytes));
     return 0;
 }
