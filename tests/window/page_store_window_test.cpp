@@ -140,13 +140,20 @@ TEST_F(TextPages, ArrowKeysWrapAndSaveAndLoad)
     EXPECT_EQ(fileBytes("qbxk.dat"), dataFile({"changed"}));
 }
 
-// The memo keeps the Tab key (a page's text may hold tabs); from Save on, it walks the buttons.
+// The memo keeps the Tab key (a page's text may hold tabs); Shift+Tab leaves it for the tabs and
+// goes on to the page's buttons from the bottom; from Save on, Tab walks them top to bottom.
 TEST_F(TextPages, TabKeyWalksEachPagesButtonsTopToBottom)
 {
     TForm1& w = startAndLogOn();
     for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page) {
         const quillbox::app::PageFacts& facts = quillbox::app::PageTable[page];
         clickTab(page);
+        w.pageMemo(page)->setFocus();
+        QTest::keyClick(w.pageMemo(page), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w.TabbedNotebook1) << facts.caption;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w.*facts.back.member) << facts.caption;
+
         (w.*facts.text.save.member)->setFocus();
         for (ui::Button* TForm1::*next : {facts.text.find.member, facts.text.sort.member, facts.back.member}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
