@@ -50,9 +50,8 @@ CommandLine readCommandLine(const QStringList& arguments)
     const bool parsed = parser.parse(arguments);
 
     CommandLine result;
-    if (parser.isSet(help) || parser.isSet(version))
-        result.final = true;
     if (parser.isSet(help)) {
+        result.final = true;
         result.exitCode = 0;
         result.output = QStringLiteral("Usage: %1 [options]\n"
                                        "Quillbox keeps everyday data behind a logon password: nine pages of text, "
@@ -64,6 +63,7 @@ CommandLine readCommandLine(const QStringList& arguments)
         return result;
     }
     if (parser.isSet(version)) {
+        result.final = true;
         result.exitCode = 0;
         result.output = QStringLiteral("Quillbox %1\n").arg(QLatin1String(build::Version));
         return result;
@@ -127,7 +127,7 @@ int start(int& argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (const CommandLine early = readCommandLine(arguments); early.final && early.exitCode) {
+    if (const CommandLine early = readCommandLine(arguments); early.final) {
         print(early.output, *early.exitCode ? stderr : stdout);
         return *early.exitCode;
     }
