@@ -2,7 +2,7 @@
 
 #include "app/accessible_names.h"
 #include "app/page_table.h"
-#include "store/protected_directory.h"
+#include "store/data_directory.h"
 #include "ui/button.h"
 #include "ui/dialogs.h"
 #include "ui/dispatcher.h"
@@ -44,7 +44,7 @@ QPixmap emblem()
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), Protection(std::make_unique<quillbox::store::DirectoryProtection>())
+TForm1::TForm1(QWidget* parent) : QWidget(parent), Directory(std::make_unique<quillbox::store::DataDirectory>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillbox"));

@@ -23,8 +23,7 @@ class QLabel;
 class QTimer;
 
 namespace quillbox::store {
-struct SaveCheck;
-class DirectoryProtection;
+class DataDirectory;
 } // namespace quillbox::store
 
 namespace ui {
@@ -62,9 +61,9 @@ public:
     bool SqrtRequested = false;
     short FindPage = 0;
     std::unique_ptr<QStringList> MonthNames;
-    // Which format the data files are read and written in, and the keys while logged on
-    // (store/protected_directory.h).
-    std::unique_ptr<quillbox::store::DirectoryProtection> Protection;
+    // The data directory of this run: its files, the logon check and the keys while logged on
+    // (store/data_directory.h).
+    std::unique_ptr<quillbox::store::DataDirectory> Directory;
 
     // Start-up and shutdown (app/main_window.cpp).
     void FormCreate();
@@ -95,11 +94,9 @@ public:
     QString pageFileName(int page) const;
     // The deciphered lines of a data file as text, as a memo shows them.
     QStringList ReadTextLines(const QString& name);
-    // Enciphers lines of text into a data file; each line is cut to 255 bytes without splitting a
-    // character.
-    void WriteTextLines(const QStringList& lines, const QString& name);
-    // Whether lines of text would read back from a data file exactly as they stand.
-    static quillbox::store::SaveCheck CheckTextLines(const QStringList& lines);
+    // Enciphers lines of text into a data file through the save check, which refuses lines that
+    // would not read back as they stand; pageCaption names the page in the refusal.
+    void WriteTextLines(const QStringList& lines, const QString& name, const QString& pageCaption = {});
 
     // Find and Sort on the text pages (pagetools/): the Find and Sort buttons of every text page,
     // between its Save and Return buttons, FindDialog1 and ListBox1 (pagetools/page_tools.cpp).

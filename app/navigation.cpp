@@ -1,9 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/page_table.h"
-#include "options/option_modes.h"
-#include "store/file_io.h"
+#include "store/data_directory.h"
+#include "ui/dispatcher.h"
 #include "ui/edit.h"
+#include "ui/memo.h"
 #include "ui/notebook.h"
 
 #include <QClipboard>
@@ -40,6 +41,25 @@ void dropSelections(TForm1& window)
         clipboard->clear(QClipboard::Selection);
 }
 
+// Behind the logon panel of a protected directory nothing secret stays in memory: the text pages
+// are emptied, with their undo history, and the keys wiped. Only a page whose text could not be
+// saved keeps it, so that nothing is lost. An unprotected directory keeps its pages.
+void lockData(TForm1& window)
+{
+    if (!window.Directory->unlocked())
+        return;
+    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page) {
+        ui::Memo* memo = window.pageMemo(page);
+        if (memo->changed() && memo->editedSinceStored())
+            continue;
+        memo->clearLines();
+        memo->markStored();
+    }
+    // The scratch list holds the deciphered lines of the last file read.
+    window.TempMemo->clearLines();
+    window.Directory->lock();
+}
+
 } // namespace
 
 void TForm1::TabbedNotebook1Change(int, bool&)
@@ -62,12 +82,17 @@ void TForm1::TabbedNotebook1Enter()
 
 void TForm1::ReturnBtnClick()
 {
-    SaveMemoBtnClick();
+    // The lock always locks. A page on show that cannot be saved keeps its text behind the panel,
+    // still marked as changed, and its error shows once the panel is up, then again after the
+    // next logon; nobody can read the page meanwhile.
+    const std::optional<QString> unsaved = ui::runHandlerKeepingError([this] { SaveMemoBtnClick(); });
     dropSelections(*this);
-    quillbox::options::lockData(*this);
+    lockData(*this);
     Panel1->show();
     Panel1->raise();
     // Locked means locked: no key reaches the pages behind the panel until the next logon.
     TabbedNotebook1->setEnabled(false);
     Edit1->setFocus(Qt::OtherFocusReason);
+    if (unsaved)
+        ui::showError(*unsaved);
 }

@@ -1,6 +1,6 @@
 // What each page of the notebook is, in one table indexed by page number: its caption as built,
 // its own help context, the help context the notebook takes when it is selected and what
-// selecting it does; for a text page also its memo, its buttons and its data file.
+// selecting it does; for a text page also its memo and its buttons.
 #pragma once
 
 #include "app/main_window.h"
@@ -26,15 +26,11 @@ struct NamedButton
     const char* name;
 };
 
-// The controls and file of a text page; all null on the other pages.
+// The controls of a text page; all null on the other pages.
 struct TextPage
 {
     NamedMemo memo;
     NamedButton save, find, sort;
-    // In the current directory.
-    const char* fileName;
-    // The caption of a fresh tab-name file.
-    const char* defaultTabName;
 };
 
 // What selecting a page does once the notebook has taken the page's help context.

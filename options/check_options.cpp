@@ -1,12 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/page_table.h"
-#include "build_settings.h"
-#include "options/option_modes.h"
 #include "options/settings_files.h"
-#include "store/data_file.h"
-#include "store/file_io.h"
-#include "store/protected_directory.h"
+#include "store/data_directory.h"
 #include "ui/conversions.h"
 #include "ui/error.h"
 #include "ui/memo.h"
@@ -15,35 +11,20 @@
 namespace {
 
 using namespace quillbox::options;
+using quillbox::store::DataDirectory;
 
-// The captions of a fresh tab-name file.
-QStringList defaultTabNames()
+// The tab names; protected ones are read once the logon has opened the key. A fresh tab-name
+// file is written from TabsMemo, which keeps the names.
+void loadTabNames(TForm1& window)
 {
-    QStringList names;
-    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
-        names.append(QString::fromUtf8(quillbox::app::PageTable[page].text.defaultTabName));
-    return names;
-}
-
-// The lines of a fresh settings file. The reserved line is left empty.
-QStringList defaultSettings()
-{
-    return {QString::fromUtf8(quillbox::build::DefaultPassword), QString(), QStringLiteral("Times New Roman"),
-            QStringLiteral("10")};
-}
-
-// The tab names. Protected tab names are read once the logon has opened the key.
-void loadTabNamesAtStart(TForm1& window)
-{
-    if (window.Protection->isProtected())
-        setTabCaptions(window, defaultTabNames());
-    else
-        loadTabNames(window);
+    if (!window.Directory->isProtected() && !quillbox::store::fileExists(DataDirectory::TabNameFile))
+        window.TabsMemo->setLines(DataDirectory::defaultTabNames());
+    setTabCaptions(window, window.Directory->tabNamesAtStart());
 }
 
 void useDefaultTabNames(TForm1& window)
 {
-    setTabCaptions(window, defaultTabNames());
+    setTabCaptions(window, DataDirectory::defaultTabNames());
 }
 
 // The settings: read from their file, or written there from the defaults when there is none.
@@ -51,25 +32,20 @@ void useDefaultTabNames(TForm1& window)
 void loadSettings(TForm1& window)
 {
     window.LogonPasswordKnown = false;
-    if (quillbox::store::fileExists(SettingsFile)) {
-        window.SecretMemo->setLines(window.ReadTextLines(SettingsFile));
-    } else {
-        window.SecretMemo->setLines(defaultSettings());
-        window.WriteTextLines(window.SecretMemo->lines(), SettingsFile);
-    }
-    window.LogonPassword = ui::cutToBytes(window.SecretMemo->line(PasswordLine), MaxPasswordBytes);
+    window.SecretMemo->setLines(window.Directory->loadSettings());
+    window.LogonPassword = ui::cutToBytes(window.SecretMemo->line(quillbox::store::PasswordLine), MaxPasswordBytes);
     window.LogonPasswordKnown = true;
 }
 
 void useDefaultSettings(TForm1& window)
 {
-    window.SecretMemo->setLines(defaultSettings());
+    window.SecretMemo->setLines(DataDirectory::defaultSettings());
 }
 
 // The page font of the settings: its face, when one is named, then its size.
 void loadPageFont(TForm1& window)
 {
-    const QString faceName = ui::cutToBytes(window.SecretMemo->line(FontNameLine), MaxFontFaceBytes);
+    const QString faceName = ui::cutToBytes(window.SecretMemo->line(quillbox::store::FontNameLine), MaxFontFaceBytes);
     if (!faceName.isEmpty()) {
         for (ui::Memo* memo : fontMemos(window)) {
             QFont font = memo->font();
@@ -77,7 +53,8 @@ void loadPageFont(TForm1& window)
             memo->setFont(font);
         }
     }
-    window.setPageFontSize(ui::StrToInt(ui::cutToBytes(window.SecretMemo->line(FontSizeLine), FontSizeChars)));
+    window.setPageFontSize(
+        ui::StrToInt(ui::cutToBytes(window.SecretMemo->line(quillbox::store::FontSizeLine), FontSizeChars)));
 }
 
 void useDefaultFontSize(TForm1& window)
@@ -94,7 +71,7 @@ struct LoadStep
 
 // In this order: the settings hold the page font.
 constexpr LoadStep LoadSteps[]{
-    {loadTabNamesAtStart, useDefaultTabNames},
+    {loadTabNames, useDefaultTabNames},
     {loadSettings, useDefaultSettings},
     {loadPageFont, useDefaultFontSize},
 };
@@ -109,31 +86,12 @@ void setTabCaptions(TForm1& window, const QStringList& names)
         window.TabbedNotebook1->setPageCaption(TForm1::FirstTextPage + i, names.value(i));
 }
 
-void loadTabNames(TForm1& w)
-{
-    if (quillbox::store::fileExists(TabNameFile)) {
-        setTabCaptions(w, w.ReadTextLines(TabNameFile));
-    } else {
-        w.TabsMemo->setLines(defaultTabNames());
-        setTabCaptions(w, w.TabsMemo->lines());
-        w.WriteTextLines(w.TabsMemo->lines(), TabNameFile);
-    }
-}
-
 std::vector<ui::Memo*> fontMemos(const TForm1& window)
 {
     std::vector<ui::Memo*> memos;
     for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
         memos.push_back(window.pageMemo(page));
     return memos;
-}
-
-QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text)
-{
-    while (lines.size() <= line)
-        lines.append(QString());
-    lines[line] = text;
-    return lines;
 }
 
 } // namespace quillbox::options
@@ -153,8 +111,8 @@ void TForm1::CheckOptions()
         }
     }
     // In a protected directory the key file proves the password, not the settings file.
-    if (!LogonPasswordKnown && !Protection->isProtected())
-        failures.append(noPasswordReason());
+    if (!LogonPasswordKnown && !Directory->isProtected())
+        failures.append(DataDirectory::noPasswordReason());
     if (!failures.isEmpty())
         throw ui::Error(failures.join(QStringLiteral(".\n")));
 }

@@ -2,10 +2,10 @@
 
 #include "app/page_table.h"
 #include "options/option_modes.h"
+#include "options/protection_page.h"
 #include "options/settings_files.h"
-#include "store/data_file.h"
-#include "store/file_io.h"
-#include "store/protected_directory.h"
+#include "store/data_directory.h"
+#include "ui/busy_cursor.h"
 #include "ui/button.h"
 #include "ui/dialogs.h"
 #include "ui/dispatcher.h"
@@ -23,7 +23,7 @@
 namespace {
 
 using namespace quillbox::options;
-using Problem = quillbox::store::SaveCheck::Problem;
+using quillbox::store::DataDirectory;
 
 // The page's layout in each mode, indexed by OptionMode: the directions label, the places of
 // Save and Cancel, and the option button that opens the mode and takes the focus back when the
@@ -50,43 +50,6 @@ const std::array<ModeLayout, 4> ModeLayouts{{
     // The words of the protection mode depend on whether the directory is protected.
     {{8, 4, 330, 88}, "", {8, 124}, {92, 124}, &TForm1::ProtectionButton},
 }};
-
-// Why lines of a file would not read back, for the refusal that names them.
-struct Refusal
-{
-    const char* lineTooLong;
-    const char* unstorable;
-    const char* tooLarge;
-};
-constexpr Refusal TabNamesRefusal{
-    "Cannot save the tab names: the name on line %1 is longer than 255 characters. Shorten it, then save again",
-    "Cannot save the tab names: the name on line %1 holds a control character that cannot be stored. Remove it, "
-    "then save again",
-    "Cannot save the tab names: they hold more than 32K of text, which could not be read back. Remove some lines, "
-    "then save again",
-};
-constexpr Refusal SettingsRefusal{
-    "Cannot save the settings: line %1 of the settings file is longer than 255 characters",
-    "Cannot save the settings: line %1 of the settings file holds a control character that cannot be stored",
-    "Cannot save the settings: the settings file would hold more than 32K of text, which could not be read back",
-};
-
-// Refuses lines that would not read back from their file exactly as they stand.
-void refuseUnlessStorable(const QStringList& lines, const Refusal& refusal)
-{
-    const auto check = TForm1::CheckTextLines(lines);
-    const QString line = QString::number(check.line + 1);
-    switch (check.problem) {
-    case Problem::LineTooLong:
-        throw ui::Error(QString::fromUtf8(refusal.lineTooLong).arg(line));
-    case Problem::UnstorableByte:
-        throw ui::Error(QString::fromUtf8(refusal.unstorable).arg(line));
-    case Problem::FileTooLarge:
-        throw ui::Error(QString::fromUtf8(refusal.tooLarge));
-    case Problem::None:
-        break;
-    }
-}
 
 } // namespace
 
@@ -132,21 +95,20 @@ namespace {
 // The tab names of the file, or the captions on show when the file has gone since start-up.
 QStringList currentTabNames(TForm1& w)
 {
-    if (!quillbox::store::fileExists(TabNameFile)) {
+    if (!quillbox::store::fileExists(DataDirectory::TabNameFile)) {
         QStringList captions;
         for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
             captions.append(w.TabbedNotebook1->pageCaption(page));
         return captions;
     }
-    return w.ReadTextLines(TabNameFile);
+    return w.Directory->loadTabNames();
 }
 
 // Writes the settings lines, checked first, and keeps them as the settings in force.
 void storeSettings(TForm1& w, const QStringList& lines)
 {
-    refuseUnlessStorable(lines, SettingsRefusal);
+    w.Directory->saveSettings(lines);
     w.SecretMemo->setLines(lines);
-    w.WriteTextLines(w.SecretMemo->lines(), SettingsFile);
 }
 
 } // namespace
@@ -231,6 +193,7 @@ void TForm1::ChangeFontButtonClick()
     const QFont chosen = FontDialog1->font();
     for (ui::Memo* memo : fontMemos(*this))
         memo->setFont(chosen);
+    using namespace quillbox::store;
     QStringList lines = withSettingsLine(SecretMemo->lines(), FontNameLine, chosen.family());
     lines = withSettingsLine(lines, FontSizeLine, QString::number(chosen.pointSize()));
     storeSettings(*this, lines);
@@ -247,22 +210,20 @@ void TForm1::SaveButtonClick()
                 QStringLiteral("Password must be at least 3 characters long and no more than 10 characters"));
             return;
         }
-        if (Protection->unlocked()) {
+        if (Directory->unlocked()) {
             // The key file proves the password: the data key is wrapped anew, nothing else changes.
-            const BusyCursor busy;
-            const auto check = Protection->changePassword(password.toStdString());
+            const ui::BusyCursor busy;
+            const auto check = Directory->protection().changePassword(password.toStdString());
             if (!check.ok())
                 throw ui::Error(QString::fromStdString(check.message()));
         } else {
-            storeSettings(*this, withSettingsLine(SecretMemo->lines(), PasswordLine, password));
+            storeSettings(
+                *this, quillbox::store::withSettingsLine(SecretMemo->lines(), quillbox::store::PasswordLine, password));
         }
         ui::dialogs().message(QStringLiteral("New password will go into effect the next time you start Quillbox."));
         closeMode(*this);
     } else if (OptionMode == RenameTabs) {
-        refuseUnlessStorable(TabsMemo->lines(), TabNamesRefusal);
-        WriteTextLines(TabsMemo->lines(), TabNameFile);
-        if (quillbox::store::fileExists(TabNameFile))
-            quillbox::options::setTabCaptions(*this, ReadTextLines(TabNameFile));
+        quillbox::options::setTabCaptions(*this, Directory->saveTabNames(TabsMemo->lines()));
         closeMode(*this);
     } else if (OptionMode == ProtectionMode) {
         if (saveProtection(*this))

@@ -1,9 +1,10 @@
 #include "app/main_window.h"
 
 #include "options/option_modes.h"
+#include "options/protection_page.h"
 #include "options/settings_files.h"
-#include "store/file_io.h"
-#include "store/protected_directory.h"
+#include "store/data_directory.h"
+#include "ui/busy_cursor.h"
 #include "ui/button.h"
 #include "ui/conversions.h"
 #include "ui/dialogs.h"
@@ -21,6 +22,7 @@ namespace {
 
 using namespace quillbox::options;
 using quillbox::store::FileFormat;
+using quillbox::store::PasswordLine;
 
 const QString ProtectCaption = QStringLiteral("Protect");
 const QString UnprotectCaption = QStringLiteral("Unprotect");
@@ -51,18 +53,20 @@ bool refuse(TForm1& w, const QString& message)
     return false;
 }
 
-// Writes the settings lines with the password line replaced; the settings file is never protected.
+// Writes the settings lines with the password line replaced, through the save check; the
+// settings file is never protected.
 void writePasswordLine(TForm1& w, const QString& password)
 {
-    w.SecretMemo->setLines(withSettingsLine(w.SecretMemo->lines(), PasswordLine, password));
-    w.WriteTextLines(w.SecretMemo->lines(), SettingsFile);
+    const QStringList lines = quillbox::store::withSettingsLine(w.SecretMemo->lines(), PasswordLine, password);
+    w.Directory->saveSettings(lines);
+    w.SecretMemo->setLines(lines);
 }
 
 // Key file first, then every page file and the tab-name file, then the password line is emptied,
 // because the key file now proves the password.
 bool protect(TForm1& w, const QString& typed)
 {
-    auto& protection = *w.Protection;
+    auto& protection = w.Directory->protection();
     if (!protection.isProtected()) {
         if (!w.LogonPasswordKnown || typed != w.LogonPassword)
             return refuse(w, InvalidPassword);
@@ -88,7 +92,7 @@ bool protect(TForm1& w, const QString& typed)
 // file removed.
 bool unprotect(TForm1& w, const QString& typed)
 {
-    auto& protection = *w.Protection;
+    auto& protection = w.Directory->protection();
     if (protection.keyFileChanged())
         throw ui::Error(RestartFirst);
     const std::string refused = protection.unlock(utf8(typed));
@@ -110,42 +114,8 @@ namespace quillbox::options {
 bool saveProtection(TForm1& w)
 {
     const QString typed = w.ProtectionEdit->text();
-    const BusyCursor busy;
+    const ui::BusyCursor busy;
     return w.SaveButton->text() == UnprotectCaption ? unprotect(w, typed) : protect(w, typed);
-}
-
-QString logonRefusal(TForm1& w, const QString& typed)
-{
-    auto& protection = *w.Protection;
-    if (!protection.isProtected()) {
-        if (!w.LogonPasswordKnown)
-            return noPasswordReason() + QLatin1Char('.');
-        return typed == w.LogonPassword ? QString() : InvalidPassword;
-    }
-    std::string refused;
-    {
-        const BusyCursor busy;
-        refused = protection.unlock(utf8(typed));
-    }
-    if (!refused.empty())
-        return QString::fromStdString(refused);
-    // A file that does not open is reported by name; the logon goes on.
-    ui::runHandler([&w] { loadTabNames(w); });
-    const int page = w.TabbedNotebook1->pageIndex();
-    if (w.pageMemo(page) && quillbox::store::fileExists(w.pageFileName(page)))
-        ui::runHandler([&w, page] { w.LoadPageFile(page); });
-    return {};
-}
-
-void lockData(TForm1& w)
-{
-    if (!w.Protection->unlocked())
-        return;
-    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
-        w.pageMemo(page)->clearLines();
-    // The scratch list holds the deciphered lines of the last file read.
-    w.TempMemo->clearLines();
-    w.Protection->lock();
 }
 
 } // namespace quillbox::options
@@ -154,7 +124,7 @@ void TForm1::ProtectionButtonClick()
 {
     // Fully protected: the way back. Otherwise Protect, which also finishes a conversion that
     // stopped half-way.
-    const bool unprotecting = Protection->fullyProtected() && SecretMemo->line(PasswordLine).isEmpty();
+    const bool unprotecting = Directory->protection().fullyProtected() && SecretMemo->line(PasswordLine).isEmpty();
     openMode(*this, ProtectionMode);
     Label1->setText(unprotecting ? UnprotectWords : ProtectWords);
     SaveButton->setText(unprotecting ? UnprotectCaption : ProtectCaption);

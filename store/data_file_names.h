@@ -1,10 +1,21 @@
 #pragma once
 
+#include <array>
+
 namespace quillbox::store {
 
-// The two data files beside the page files (whose names stand in the page table of app/), in
-// the current directory: the tab names, one a line, and the settings.
+// The data files of a directory, in the current directory: one for each of the nine text pages,
+// in page order, then the tab names (one a line) and the settings.
+inline constexpr int PageFileCount = 9;
+inline constexpr std::array<const char*, PageFileCount> PageFileNames{
+    "qbxa.dat", "qbxb.dat", "qbxc.dat", "qbxd.dat", "qbxe.dat", "qbxf.dat", "qbxi.dat", "qbxj.dat", "qbxk.dat",
+};
 inline constexpr char TabNameFileName[] = "qbxg.dat";
 inline constexpr char SettingsFileName[] = "qbxh.dat";
+
+// The tab names of a fresh tab-name file, in page order.
+inline constexpr std::array<const char*, PageFileCount> DefaultTabNames{
+    "Accounts", "Phone #s", "Passwords", "Address", "Dates", "To Do", "Email", "Notes", "Misc.",
+};
 
 } // namespace quillbox::store

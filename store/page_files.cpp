@@ -1,13 +1,9 @@
 #include "app/main_window.h"
 
 #include "app/page_table.h"
-#include "store/data_file.h"
-#include "store/file_io.h"
+#include "store/data_directory.h"
 #include "store/line_cipher.h"
-#include "store/protected_directory.h"
-#include "text/utf8.h"
 #include "ui/dispatcher.h"
-#include "ui/error.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
 #include "ui/placement.h"
@@ -17,7 +13,8 @@
 
 namespace {
 
-using ByteLines = std::vector<std::string>;
+using quillbox::store::DataDirectory;
+using ByteLines = DataDirectory::ByteLines;
 
 // The memo and data file of a text page; none for other pages.
 const quillbox::app::TextPage* textPage(int page)
@@ -44,38 +41,6 @@ void setBytes(ui::Memo& memo, const ByteLines& lines)
     for (const std::string& line : lines)
         text.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
     memo.setLines(text);
-}
-
-ByteLines utf8Lines(const QStringList& text)
-{
-    ByteLines lines;
-    for (const QString& line : text)
-        lines.push_back(line.toStdString());
-    return lines;
-}
-
-QString saveRefusal(const quillbox::store::SaveCheck& check, const QString& pageName)
-{
-    using Problem = quillbox::store::SaveCheck::Problem;
-    const QString line = QString::number(check.line + 1);
-    switch (check.problem) {
-    case Problem::LineTooLong:
-        return QStringLiteral("Cannot save the page %1: its line %2 is longer than the 255 bytes a line can hold "
-                              "(accented and non-Latin letters take two to four bytes each). Break it into shorter "
-                              "lines, then save again")
-            .arg(pageName, line);
-    case Problem::UnstorableByte:
-        return QStringLiteral("Cannot save the page %1: its line %2 holds a control character that cannot be "
-                              "stored. Remove it, then save again")
-            .arg(pageName, line);
-    case Problem::FileTooLarge:
-        return QStringLiteral("Cannot save the page %1: it holds more than 32K of text, which could not be read "
-                              "back. Move some of it to another page, then save again")
-            .arg(pageName);
-    case Problem::None:
-        break;
-    }
-    return {};
 }
 
 } // namespace
@@ -111,37 +76,23 @@ ui::Memo* TForm1::pageMemo(int page) const
 
 QString TForm1::pageFileName(int page) const
 {
-    const auto* entry = textPage(page);
-    return entry ? QLatin1String(entry->fileName) : QString();
+    return textPage(page) ? DataDirectory::pageFile(page - FirstTextPage) : QString();
 }
 
 QStringList TForm1::ReadTextLines(const QString& name)
 {
     ReadDataFile(name);
     Encrypt(quillbox::store::Decipher);
-    QStringList text;
-    for (const std::string& line : bytesOf(*TempMemo)) {
-        // Lines that are no UTF-8 come from files written elsewhere in a single-byte code page;
-        // they are read as such, so that the next save does not lose them.
-        const std::string kept = quillbox::store::lineText(line);
-        text.append(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
-    }
-    return text;
+    return DataDirectory::textOf(bytesOf(*TempMemo));
 }
 
-void TForm1::WriteTextLines(const QStringList& text, const QString& name)
+void TForm1::WriteTextLines(const QStringList& text, const QString& name, const QString& pageCaption)
 {
-    ByteLines lines = utf8Lines(text);
-    for (std::string& line : lines)
-        line.resize(quillbox::text::utf8Prefix(line, quillbox::store::MaxLineBytes).size());
-    setBytes(*TempMemo, lines);
+    // Checked before TempMemo is touched: lines that would not read back exactly as they stand
+    // are refused whole, and nothing is written.
+    setBytes(*TempMemo, DataDirectory::storableLines(text, name, pageCaption));
     Encrypt(quillbox::store::Encipher);
     WriteDataFile(name);
-}
-
-quillbox::store::SaveCheck TForm1::CheckTextLines(const QStringList& lines)
-{
-    return quillbox::store::checkSave(utf8Lines(lines));
 }
 
 void TForm1::Encrypt(unsigned char direction)
@@ -157,26 +108,29 @@ void TForm1::ReadDataFile(const QString& name)
 {
     // Parsed whole before TempMemo is touched, so that a failed read leaves it as it was.
     // Either format is read, told apart by the file's first byte.
-    setBytes(*TempMemo, quillbox::store::parseDataFile(Protection->read(name)));
+    setBytes(*TempMemo, Directory->readDataFile(name));
 }
 
 void TForm1::WriteDataFile(const QString& name)
 {
-    Protection->write(name, quillbox::store::formatDataFile(bytesOf(*TempMemo)));
+    Directory->writeDataFile(name, bytesOf(*TempMemo));
 }
 
 void TForm1::LoadPageFile(int page)
 {
+    ui::Memo* memo = pageMemo(page);
     QStringList text;
     try {
         text = ReadTextLines(pageFileName(page));
     } catch (const quillbox::store::ProtectedFileError&) {
         // A protected file that does not open shows nothing of an earlier read. The page counts
         // as unchanged, so the file is only replaced once the user has typed new text and saved.
-        pageMemo(page)->clearLines();
+        memo->clearLines();
+        memo->markStored();
         throw;
     }
-    pageMemo(page)->setLines(text);
+    memo->setLines(text);
+    memo->markStored();
 }
 
 void TForm1::SaveMemoBtnClick()
@@ -185,11 +139,11 @@ void TForm1::SaveMemoBtnClick()
     ui::Memo* memo = pageMemo(page);
     if (!memo || !memo->changed())
         return;
-    // A page that would not read back exactly as it stands is refused whole; the user's text
-    // stays on the page, still marked as changed.
-    const auto check = CheckTextLines(memo->lines());
-    if (!check.ok())
-        throw ui::Error(saveRefusal(check, TabbedNotebook1->pageCaption(page)));
-    WriteTextLines(memo->lines(), pageFileName(page));
+    // A page only looked at is left exactly as its file holds it, whatever the file holds: the
+    // memo may show less of it than the file has (lines cut, text after a zero byte).
+    if (memo->editedSinceStored()) {
+        WriteTextLines(memo->lines(), pageFileName(page), TabbedNotebook1->pageCaption(page));
+        memo->markStored();
+    }
     memo->setChanged(false);
 }

@@ -1,6 +1,5 @@
 #include "store/protected_directory.h"
 
-#include "app/page_table.h"
 #include "store/data_file_names.h"
 
 #include <QFile>
@@ -26,8 +25,8 @@ const QString KeyFile = QLatin1String(KeyFileName);
 std::vector<QString> protectableFiles()
 {
     std::vector<QString> names;
-    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
-        names.push_back(QLatin1String(quillbox::app::PageTable[page].text.fileName));
+    for (const char* page : PageFileNames)
+        names.push_back(QLatin1String(page));
     names.push_back(QLatin1String(TabNameFileName));
     return names;
 }
@@ -71,17 +70,24 @@ DirectoryProtection::DirectoryProtection()
             refusal_ = damaged;
         return;
     }
+    // Without a key file the directory is plain, and a file in the protected format is reported
+    // by name when it is read; the other files and the logon work.
     for (const QString& name : protectableFiles()) {
         try {
-            if (!isProtectedFile(name))
-                continue;
+            if (isProtectedFile(name)) {
+                protectedFilesWithoutKey_ = true;
+                return;
+            }
         } catch (const FileError&) {
-            continue; // reported when the file itself is read
+            // Reported when the file itself is read.
         }
-        refusal_ = std::string("The key file ") + KeyFileName +
-                   " is missing, so the protected files of this directory cannot be read with any password";
-        return;
     }
+}
+
+std::string DirectoryProtection::missingKeyMessage()
+{
+    return std::string("The key file ") + KeyFileName +
+           " is missing, so the protected files of this directory cannot be read with any password";
 }
 
 std::string DirectoryProtection::unlock(std::string_view password)
@@ -104,8 +110,8 @@ std::string DirectoryProtection::read(const QString& name) const
     if (fileFormat(bytes) == FileFormat::Plain)
         return bytes;
     if (!unlocked())
-        throw ProtectedFileError(name.toStdString() + " is protected and cannot be read without the key file " +
-                                 KeyFileName);
+        throw ProtectedFileError("Cannot read file " + name.toStdString() + ": it is protected, but the key file " +
+                                 KeyFileName + " is missing, or it is damaged");
     ProtectedBytes opened = openFile(dataKey_, name.toStdString(), bytes);
     if (!opened.check.ok())
         throw ProtectedFileError(opened.check.message());

@@ -33,8 +33,11 @@ public:
     // Reads the key file as it is at start-up, and notes whether protected files lie beside it.
     DirectoryProtection();
 
-    // Whether logons go through the key file (or are refused because it is missing or unreadable).
+    // Whether logons go through the key file (or are refused because it is unreadable).
     bool isProtected() const { return !logonKeyFile_.empty() || !refusal_.empty(); }
+    // Whether, without a key file, page or tab-name files in the protected format lie here.
+    bool protectedFilesWithoutKey() const { return protectedFilesWithoutKey_; }
+    static std::string missingKeyMessage();
     // Whether the data key is held, so that protected files can be read and written.
     bool unlocked() const { return !dataKey_.empty(); }
 
@@ -79,7 +82,8 @@ private:
     std::string sealed(const QString& name, std::string_view plainBytes) const;
 
     std::string logonKeyFile_;
-    std::string refusal_; // why no logon can succeed, when the key file is missing or unreadable
+    std::string refusal_; // why no logon can succeed, when the key file is unreadable
+    bool protectedFilesWithoutKey_ = false;
     SecretKey dataKey_;
 };
 

@@ -9,25 +9,35 @@
 
 namespace ui {
 
-bool runHandler(const std::function<void()>& handler) noexcept
+std::optional<QString> runHandlerKeepingError(const std::function<void()>& handler) noexcept
 {
-    QString failure;
     try {
         if (handler)
             handler();
-        return true;
+        return std::nullopt;
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        return QString::fromUtf8(error.what()) + QLatin1Char('.');
     } catch (...) {
-        failure = QStringLiteral("Unknown error");
+        return QStringLiteral("Unknown error.");
     }
-    // The box is shown outside the catch block so that a handler run from the box's own event
-    // loop cannot meet a half-unwound exception.
+}
+
+void showError(const QString& text) noexcept
+{
     try {
-        dialogs().error(failure + QLatin1Char('.'));
+        dialogs().error(text);
     } catch (...) {
     }
-    return false;
+}
+
+bool runHandler(const std::function<void()>& handler) noexcept
+{
+    // The box is shown once the handler has unwound, so that a handler run from the box's own
+    // event loop cannot meet a half-unwound exception.
+    const std::optional<QString> failure = runHandlerKeepingError(handler);
+    if (failure)
+        showError(*failure);
+    return !failure;
 }
 
 void onClick(QAbstractButton* button, std::function<void()> handler)

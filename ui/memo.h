@@ -36,6 +36,11 @@ public:
     bool changed() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }
 
+    // Notes the text as the memo's file now holds it (just read or written), so that a text the
+    // user did not edit since is never written back.
+    void markStored() { stored_ = lines(); }
+    bool editedSinceStored() const { return lines() != stored_; }
+
     int selStart() const;
     void setSelStart(int position);
     int selLength() const;
@@ -52,6 +57,7 @@ private:
 
     bool changed_ = false;
     bool programmatic_ = false;
+    QStringList stored_;
 };
 
 } // namespace ui

@@ -1,7 +1,7 @@
 // What the window does when a data file or the file system is not what a save or a load expects:
 // a full disk, a read-only page file, text written in a single-byte code page, a FIFO or a device
 // in place of a data file or the help file, a link planted in a directory that others can write.
-#include "options/settings_files.h"
+#include "store/data_directory.h"
 #include "store/file_io.h"
 #include "ui/button.h"
 #include "ui/help_window.h"
@@ -120,18 +120,23 @@ TEST_F(FileSafety, ReadOnlyPageFileCanBeVisitedAndLeft)
               std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
 }
 
-TEST_F(FileSafety, SingleBytePageIsShownAndWrittenBackAsUtf8)
+TEST_F(FileSafety, SingleBytePageIsShownAndWrittenBackAsUtf8OnceEdited)
 {
-    writeFile("qbxa.dat", dataFile({"caf\xE9", "\x80 5 \x96 na\xEFve", "plain"}));
+    const QByteArray singleByte = dataFile({"caf\xE9", "\x80 5 \x96 na\xEFve", "plain"});
+    writeFile("qbxa.dat", singleByte);
     TForm1& w = start();
     logOn();
     clickTab(Accounts);
     const QStringList text{QString::fromUtf8("café"), QString::fromUtf8("€ 5 – naïve"), "plain"};
     EXPECT_EQ(w.AccountsMemo->lines(), text);
     clickTab(Phones);
-    EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"caf\xC3\xA9", "\xE2\x82\xAC 5 \xE2\x80\x93 na\xC3\xAFve", "plain"}));
+    EXPECT_EQ(fileBytes("qbxa.dat"), singleByte) << "a page only looked at is not written";
     clickTab(Accounts);
-    EXPECT_EQ(w.AccountsMemo->lines(), text);
+    w.AccountsMemo->setLine(2, "edited");
+    clickTab(Phones);
+    EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"caf\xC3\xA9", "\xE2\x82\xAC 5 \xE2\x80\x93 na\xC3\xAFve", "edited"}));
+    clickTab(Accounts);
+    EXPECT_EQ(w.AccountsMemo->lines(), (QStringList{text[0], text[1], "edited"}));
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
@@ -154,7 +159,7 @@ TEST_F(FileSafety, FifoInPlaceOfTheSettingsFileIsRefusedAndLeftAlone)
     ASSERT_EQ(mkfifo(path("qbxh.dat").toLocal8Bit().constData(), 0600), 0);
     start();
     EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot open file qbxh.dat: it is not a regular file.\n" +
-                                                   quillbox::options::noPasswordReason() + "."});
+                                                   quillbox::store::DataDirectory::noPasswordReason() + "."});
     EXPECT_TRUE(QFileInfo(path("qbxh.dat")).exists() && !QFileInfo(path("qbxh.dat")).isFile());
 }
 

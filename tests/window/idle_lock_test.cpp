@@ -1,5 +1,5 @@
 // The idle lock: after a period without input an open window locks as Return locks it, saving
-// the page on show first; a failed save keeps it open until the next period; open boxes and
+// the page on show first; a failed save does not keep it open; open boxes and
 // dialogs are closed first; a period of zero never locks. Periods are short here.
 #include "app/idle_lock.h"
 #include "ui/button.h"
@@ -55,24 +55,26 @@ TEST_F(IdleLockTest, LocksAfterThePeriodSavingThePageOnShowFirst)
     EXPECT_TRUE(becomesLocked()) << "and locks again after the next period";
 }
 
-TEST_F(IdleLockTest, AFailedSaveKeepsTheWindowOpenUntilTheNextPeriod)
+TEST_F(IdleLockTest, LocksEvenWhenThePageCannotBeSavedAndKeepsItsText)
 {
     TForm1& w = startAndLogOn();
     clickTab(Accounts);
     w.AccountsMemo->setLines({QString(256, 'x')});
     IdleLock lock(w, 100ms);
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.errors.empty(); }, 10000));
+    ASSERT_TRUE(becomesLocked());
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_TRUE(dialogs.errors.front().startsWith("Cannot save the page Accounts: its line 1 is longer"));
-    EXPECT_FALSE(locked());
     EXPECT_TRUE(w.AccountsMemo->changed());
+    EXPECT_EQ(w.AccountsMemo->lines(), QStringList{QString(256, 'x')});
     EXPECT_FALSE(QFileInfo::exists(path("qbxa.dat")));
 
+    logOn();
+    EXPECT_EQ(dialogs.errors.size(), 2u) << "the page's error comes back after the logon";
     w.AccountsMemo->setLines({"fixed"});
     ASSERT_TRUE(becomesLocked());
     EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"fixed"}));
-    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors.size(), 2u);
 }
 
 // Boxes and the font dialog as the program shows them: modal, in event loops of their own.

@@ -255,8 +255,8 @@ TEST_F(OptionsPage, TabNamesThatWouldNotReadBackAreRefusedBeforeAnythingIsWritte
     };
     for (const Case& c : {
              Case{{"fine", QString(128, QChar(0x00e9))},
-                  "Cannot save the tab names: the name on line 2 is longer than 255 characters. Shorten it, then "
-                  "save again."},
+                  "Cannot save the tab names: the name on line 2 is longer than the 255 bytes a line can hold "
+                  "(accented and non-Latin letters take two to four bytes each). Shorten it, then save again."},
              Case{{QString(QChar(0x05)) + "bell"},
                   "Cannot save the tab names: the name on line 1 holds a control character that cannot be stored. "
                   "Remove it, then save again."},
@@ -337,8 +337,8 @@ TEST_F(OptionsPage, SettingsLineThatWouldNotReadBackIsRefusedBeforeAnythingIsWri
     dialogs.nextFont = QFont("Courier", 12);
     w.ChangeFontButton->click();
     EXPECT_EQ(dialogs.errors,
-              std::vector<QString>{"Cannot save the settings: line 2 of the settings file is longer than 255 "
-                                   "characters."});
+              std::vector<QString>{"Cannot save the settings: line 2 of the settings file is longer than the 255 "
+                                   "bytes a line can hold."});
     EXPECT_EQ(fileBytes("qbxh.dat"), foreign);
 }
 

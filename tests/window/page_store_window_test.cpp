@@ -204,8 +204,8 @@ TEST_F(TextPages, RefusedSavesKeepTheUserOnThePageWithNothingLost)
                "Cannot save the page Accounts: its line 1 holds a control character that cannot be stored. Remove "
                "it, then save again."},
           Case{QStringList(200, QString(200, 'y')),
-               "Cannot save the page Accounts: it holds more than 32K of text, which could not be read back. Move "
-               "some of it to another page, then save again."}}) {
+               "Cannot save the page Accounts: it holds more than the 32,758 bytes of text a page can hold, and could "
+               "not be read back. Move some of it to another page, then save again."}}) {
         dialogs.errors.clear();
         w.AccountsMemo->setLines(c.lines);
         clickTab(Phones);
@@ -215,9 +215,18 @@ TEST_F(TextPages, RefusedSavesKeepTheUserOnThePageWithNothingLost)
         EXPECT_EQ(w.AccountsMemo->lines(), c.lines);
         EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"old"}));
 
+        // Return locks all the same: the error shows, the text waits behind the panel, and the
+        // same page and error come back after the logon.
         w.Button14->click();
-        EXPECT_FALSE(w.Panel1->isVisible()) << "Return stops when its save fails";
-        EXPECT_EQ(dialogs.errors.size(), 2u);
+        EXPECT_TRUE(w.Panel1->isVisible()) << "Return locks even when its save fails";
+        EXPECT_EQ(dialogs.errors, std::vector<QString>(2, c.message));
+        EXPECT_EQ(w.AccountsMemo->lines(), c.lines);
+        logOn();
+        EXPECT_EQ(w.TabbedNotebook1->pageIndex(), Accounts);
+        EXPECT_EQ(dialogs.errors, std::vector<QString>(3, c.message));
+        EXPECT_TRUE(w.AccountsMemo->changed());
+        EXPECT_EQ(w.AccountsMemo->lines(), c.lines);
+        EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"old"}));
     }
     // A line of exactly 255 bytes, with a character of several bytes at its end, is kept.
     const QString full = QString(253, 'z') + QChar(0x00e9);

@@ -2,9 +2,9 @@
 // logon through the key file, New Password, Return wiping the pages, damaged files and key files,
 // and a conversion killed half-way.
 #include "app/page_table.h"
+#include "store/data_directory.h"
 #include "store/data_file.h"
 #include "store/line_cipher.h"
-#include "store/protected_directory.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/memo.h"
@@ -46,7 +46,7 @@ QString pageText(int page)
 
 QString fileOf(int page)
 {
-    return QLatin1String(quillbox::app::PageTable[page].text.fileName);
+    return quillbox::store::DataDirectory::pageFile(page - TForm1::FirstTextPage);
 }
 
 // The plain lines a file of the ordinary format holds.
@@ -296,6 +296,7 @@ TEST_F(Protection, AMissingOrDamagedKeyFileRefusesEveryLogon)
         const char* name;
         QByteArray keyFile; // empty: removed
         QString message;
+        std::vector<QString> startErrors;
     };
     QByteArray altered = keyFile;
     altered[30] = static_cast<char>(altered[30] ^ 1);
@@ -303,15 +304,18 @@ TEST_F(Protection, AMissingOrDamagedKeyFileRefusesEveryLogon)
          {Case{"removed",
                {},
                "The key file qbxp.dat is missing, so the protected files of this directory cannot be read with any "
-               "password"},
-          Case{"altered", altered, "qbxp.dat has been altered or damaged and cannot be read"},
-          Case{"truncated", keyFile.left(100), "qbxp.dat has been altered or damaged and cannot be read"}}) {
+               "password",
+               // Without a key file the directory counts as plain, and its tab names are read at start-up.
+               {"Cannot read file qbxg.dat: it is protected, but the key file qbxp.dat is missing, or it is damaged."}},
+          Case{"altered", altered, "qbxp.dat has been altered or damaged and cannot be read", {}},
+          Case{"truncated", keyFile.left(100), "qbxp.dat has been altered or damaged and cannot be read", {}}}) {
         SCOPED_TRACE(c.name);
         QFile::remove(path("qbxp.dat"));
         if (!c.keyFile.isEmpty())
             writeFile("qbxp.dat", c.keyFile);
+        dialogs.errors.clear();
         start();
-        EXPECT_TRUE(dialogs.errors.empty()) << "start-up itself goes on";
+        EXPECT_EQ(dialogs.errors, c.startErrors) << "start-up itself goes on";
         for (const QString& password : {QString("marmalade"), QString("quince")}) {
             logOn(password);
             EXPECT_FALSE(loggedOn());
@@ -336,7 +340,7 @@ TEST_F(Protection, ReturnEmptiesThePagesAndTheNextLogonReadsThePageOnShowAgain)
         EXPECT_TRUE(accessible->text(QAccessible::Value).isEmpty()) << page;
     }
     EXPECT_TRUE(form->TempMemo->toPlainText().isEmpty());
-    EXPECT_FALSE(form->Protection->unlocked()) << "the data key is wiped";
+    EXPECT_FALSE(form->Directory->unlocked()) << "the data key is wiped";
 
     logOn();
     EXPECT_EQ(form->PasswordsMemo->toPlainText(), pageText(4));

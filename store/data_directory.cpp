@@ -1,0 +1,230 @@
+#include "store/data_directory.h"
+
+#include "build_settings.h"
+#include "store/line_cipher.h"
+#include "text/utf8.h"
+
+#include <array>
+
+namespace quillbox::store {
+
+namespace {
+
+// What a refusal says of each problem, with %1 for the page's caption and %2 for the line.
+struct RefusalWords
+{
+    const char* lineTooLong;
+    const char* unstorable;
+    const char* fileTooLarge;
+};
+
+constexpr RefusalWords PageRefusal{
+    "Cannot save the page %1: its line %2 is longer than the 255 bytes a line can hold (accented and non-Latin "
+    "letters take two to four bytes each). Break it into shorter lines, then save again",
+    "Cannot save the page %1: its line %2 holds a control character that cannot be stored. Remove it, then save "
+    "again",
+    "Cannot save the page %1: it holds more than the 32,758 bytes of text a page can hold, and could not be read "
+    "back. Move some of it to another page, then save again",
+};
+constexpr RefusalWords TabNamesRefusal{
+    "Cannot save the tab names: the name on line %2 is longer than the 255 bytes a line can hold (accented and "
+    "non-Latin letters take two to four bytes each). Shorten it, then save again",
+    "Cannot save the tab names: the name on line %2 holds a control character that cannot be stored. Remove it, "
+    "then save again",
+    "Cannot save the tab names: they hold more than the 32,758 bytes of text a file can hold, and could not be read "
+    "back. Remove some lines, then save again",
+};
+constexpr RefusalWords SettingsRefusal{
+    "Cannot save the settings: line %2 of the settings file is longer than the 255 bytes a line can hold",
+    "Cannot save the settings: line %2 of the settings file holds a control character that cannot be stored",
+    "Cannot save the settings: the settings file would hold more than the 32,758 bytes of text a file can hold, and "
+    "could not be read back",
+};
+
+const RefusalWords& refusalWords(const QString& fileName)
+{
+    if (fileName == DataDirectory::SettingsFile)
+        return SettingsRefusal;
+    if (fileName == DataDirectory::TabNameFile)
+        return TabNamesRefusal;
+    return PageRefusal;
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
+
+const QString DataDirectory::TabNameFile = QLatin1String(TabNameFileName);
+const QString DataDirectory::SettingsFile = QLatin1String(SettingsFileName);
+const QString DataDirectory::KeyFile = QLatin1String(KeyFileName);
+
+QString DataDirectory::pageFile(int textPage)
+{
+    return QLatin1String(PageFileNames.at(static_cast<std::size_t>(textPage)));
+}
+
+QStringList DataDirectory::defaultTabNames()
+{
+    QStringList names;
+    for (const char* name : DefaultTabNames)
+        names.append(QString::fromUtf8(name));
+    return names;
+}
+
+QStringList DataDirectory::defaultSettings()
+{
+    // The reserved line is left empty.
+    return {QString::fromUtf8(build::DefaultPassword), QString(), QStringLiteral("Times New Roman"),
+            QStringLiteral("10")};
+}
+
+DataDirectory::DataDirectory() = default;
+
+QString DataDirectory::noPasswordReason()
+{
+    return QStringLiteral("No password can be accepted in this run, because the settings file %1, which holds the "
+                          "password, could not be read or created. Make that file readable, or this folder "
+                          "writable, then start Quillbox again")
+        .arg(SettingsFile);
+}
+
+QString DataDirectory::refusal(const SaveCheck& check, const QString& fileName, const QString& pageCaption)
+{
+    const RefusalWords& words = refusalWords(fileName);
+    const char* text = nullptr;
+    switch (check.problem) {
+    case SaveCheck::Problem::LineTooLong:
+        text = words.lineTooLong;
+        break;
+    case SaveCheck::Problem::UnstorableByte:
+        text = words.unstorable;
+        break;
+    case SaveCheck::Problem::FileTooLarge:
+        text = words.fileTooLarge;
+        break;
+    case SaveCheck::Problem::None:
+        return {};
+    }
+    QString message = QString::fromUtf8(text);
+    // Replaced one after the other, so that a caption holding "%2" stays as it is.
+    message.replace(QLatin1String("%2"), QString::number(check.line + 1));
+    message.replace(QLatin1String("%1"), pageCaption);
+    return message;
+}
+
+DataDirectory::ByteLines DataDirectory::storableLines(const QStringList& text, const QString& fileName,
+                                                      const QString& pageCaption)
+{
+    ByteLines lines;
+    lines.reserve(static_cast<std::size_t>(text.size()));
+    for (const QString& line : text)
+        lines.push_back(utf8(line));
+    // Lines that would not read back exactly as they stand are refused whole: nothing is cut.
+    if (const SaveCheck check = checkSave(lines); !check.ok())
+        throw SaveRefusedError(utf8(refusal(check, fileName, pageCaption)));
+    return lines;
+}
+
+QStringList DataDirectory::textOf(const ByteLines& plainLines)
+{
+    QStringList text;
+    text.reserve(static_cast<qsizetype>(plainLines.size()));
+    for (const std::string& line : plainLines) {
+        // Lines that are no UTF-8 come from files written elsewhere in a single-byte code page;
+        // they are read as such, so that the next save does not lose them.
+        const std::string kept = lineText(line);
+        text.append(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
+    }
+    return text;
+}
+
+DataDirectory::ByteLines DataDirectory::readDataFile(const QString& name) const
+{
+    return parseDataFile(protection_.read(name));
+}
+
+void DataDirectory::writeDataFile(const QString& name, const ByteLines& cipherLines) const
+{
+    protection_.write(name, formatDataFile(cipherLines));
+}
+
+QStringList DataDirectory::readTextLines(const QString& name) const
+{
+    ByteLines lines = readDataFile(name);
+    encrypt(lines, Decipher);
+    return textOf(lines);
+}
+
+void DataDirectory::writeTextLines(const QString& name, const QStringList& text, const QString& pageCaption) const
+{
+    ByteLines lines = storableLines(text, name, pageCaption);
+    encrypt(lines, Encipher);
+    writeDataFile(name, lines);
+}
+
+std::optional<QString> DataDirectory::logOn(const QString& typed, const std::optional<QString>& passwordInForce)
+{
+    if (!isProtected()) {
+        if (!passwordInForce)
+            return noPasswordReason() + QLatin1Char('.');
+        // Protect empties the password line, as the key file proves the password from then on; a
+        // directory in that state without its key file opens to no password.
+        if (passwordInForce->isEmpty() && protection_.protectedFilesWithoutKey())
+            return QString::fromStdString(protection_.missingKeyMessage());
+        if (typed == *passwordInForce)
+            return std::nullopt;
+        return QStringLiteral("Invalid Password");
+    }
+    const std::string refused = protection_.unlock(utf8(typed));
+    if (refused.empty())
+        return std::nullopt;
+    return QString::fromStdString(refused);
+}
+
+QStringList DataDirectory::tabNamesAtStart() const
+{
+    return isProtected() ? defaultTabNames() : loadTabNames();
+}
+
+QStringList DataDirectory::loadTabNames() const
+{
+    if (fileExists(TabNameFile))
+        return readTextLines(TabNameFile);
+    const QStringList names = defaultTabNames();
+    writeTextLines(TabNameFile, names);
+    return names;
+}
+
+QStringList DataDirectory::saveTabNames(const QStringList& names) const
+{
+    writeTextLines(TabNameFile, names);
+    // A file that is gone again already is nothing to read: the names stand as written.
+    return fileExists(TabNameFile) ? readTextLines(TabNameFile) : names;
+}
+
+QStringList DataDirectory::loadSettings() const
+{
+    if (fileExists(SettingsFile))
+        return readTextLines(SettingsFile);
+    const QStringList lines = defaultSettings();
+    writeTextLines(SettingsFile, lines);
+    return lines;
+}
+
+void DataDirectory::saveSettings(const QStringList& lines) const
+{
+    writeTextLines(SettingsFile, lines);
+}
+
+QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text)
+{
+    while (lines.size() <= line)
+        lines.append(QString());
+    lines[line] = text;
+    return lines;
+}
+
+} // namespace quillbox::store

@@ -1,0 +1,109 @@
+// store/ — the data directory of one run, and its one owner: the names of its eleven data files,
+// the instance lock, the logon check (plain and protected), the data key, reading and writing
+// lines of text through the one save check, and the tab names and settings. Qt Core only: it
+// knows nothing of the window, which shows what it reads and hands it what the user typed.
+#pragma once
+
+#include "store/data_file.h"
+#include "store/data_file_names.h"
+#include "store/file_io.h"
+#include "store/protected_directory.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillbox::store {
+
+// Lines of text refused by the save check before anything was written; what() names the line
+// and says what to do.
+class SaveRefusedError : public FileError
+{
+public:
+    using FileError::FileError;
+};
+
+// Lines of the settings file.
+enum SettingsLine {
+    PasswordLine = 0,
+    ReservedLine = 1,
+    FontNameLine = 2,
+    FontSizeLine = 3,
+};
+
+class DataDirectory
+{
+public:
+    using ByteLines = std::vector<std::string>;
+
+    // The data files, by name relative to the current directory.
+    static QString pageFile(int textPage); // 0 for the first text page
+    static const QString TabNameFile;
+    static const QString SettingsFile;
+    static const QString KeyFile;
+    static QStringList defaultTabNames();
+    // The lines of a fresh settings file; the password is the build's default.
+    static QStringList defaultSettings();
+
+    // Reads the key file as it is now; logons of this run open that one.
+    DataDirectory();
+
+    // Why no password is accepted in a run whose settings file could not be read or created:
+    // said at start-up and again at every logon attempt of that run.
+    static QString noPasswordReason();
+
+    // The one save check of every data file: the UTF-8 lines that read back exactly as the text
+    // stands. A refusal names what the file holds (pageCaption names a page) and the line, and
+    // counts bytes where its limit does.
+    static ByteLines storableLines(const QStringList& text, const QString& fileName, const QString& pageCaption = {});
+    static QString refusal(const SaveCheck& check, const QString& fileName, const QString& pageCaption = {});
+    // The text of deciphered lines read from a data file.
+    static QStringList textOf(const ByteLines& plainLines);
+
+    // The enciphered lines of a data file in either format. Throws FileError, or
+    // ProtectedFileError for a protected file that does not open.
+    ByteLines readDataFile(const QString& name) const;
+    // Writes enciphered lines in the directory's format. Throws FileError.
+    void writeDataFile(const QString& name, const ByteLines& cipherLines) const;
+    // readDataFile deciphered, as text.
+    QStringList readTextLines(const QString& name) const;
+    // The save check, then the lines enciphered and written. Throws SaveRefusedError or FileError.
+    void writeTextLines(const QString& name, const QStringList& text, const QString& pageCaption = {}) const;
+
+    // Whether logons go through the key file (or are refused because it is missing or damaged).
+    bool isProtected() const { return protection_.isProtected(); }
+    // Whether the data key is held: a protected directory is open.
+    bool unlocked() const { return protection_.unlocked(); }
+    // Whether the typed password opens the data: nothing when it does, otherwise the message for
+    // the user. A plain directory compares it with the password in force, of which there is none
+    // when the settings could not be read; a protected one opens the key file and holds the key.
+    std::optional<QString> logOn(const QString& typed, const std::optional<QString>& passwordInForce);
+    // Wipes the data key: protected files stay shut until the next logon.
+    void lock() noexcept { protection_.lock(); }
+
+    // The tab names to show at start-up: those of the file, written with the defaults when it is
+    // missing; in a protected directory the defaults, as its file opens only after the logon.
+    QStringList tabNamesAtStart() const;
+    QStringList loadTabNames() const;
+    // Writes the names, checked first; returns them as the file now gives them back.
+    QStringList saveTabNames(const QStringList& names) const;
+    // The lines of the settings file, written with the defaults when it is missing.
+    QStringList loadSettings() const;
+    // Writes the settings lines, checked first; the settings file is never protected.
+    void saveSettings(const QStringList& lines) const;
+
+    DirectoryProtection& protection() { return protection_; }
+    const DirectoryProtection& protection() const { return protection_; }
+
+private:
+    DirectoryProtection protection_;
+};
+
+// The lines of the settings file with one line replaced; a list too short for it is lengthened
+// by empty lines.
+QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text);
+
+} // namespace quillbox::store
