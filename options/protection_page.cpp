@@ -75,6 +75,10 @@ bool protect(TForm1& w, const QString& typed)
     } else if (protection.keyFileChanged()) {
         throw ui::Error(RestartFirst);
     }
+    // The settings that will be written last are checked first, so that a refusal changes nothing.
+    quillbox::store::DataDirectory::storableLines(
+        quillbox::store::withSettingsLine(w.SecretMemo->lines(), PasswordLine, {}),
+        quillbox::store::DataDirectory::SettingsFile);
     const auto check = protection.createKey(utf8(typed));
     if (check.problem == quillbox::store::ProtectionCheck::Problem::WrongPassword)
         return refuse(w, InvalidPassword);

@@ -236,6 +236,72 @@ TEST_F(TextPages, RefusedSavesKeepTheUserOnThePageWithNothingLost)
     EXPECT_EQ(w.AccountsMemo->lines(), (QStringList{full, "\ttab"}));
 }
 
+// Files written elsewhere that the memo cannot show whole: only looking at them, then leaving
+// the page, Return or closing, leaves each exactly as it is, and never traps the user.
+TEST_F(TextPages, APageOnlyLookedAtIsNeverWritten)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[]{
+        {"a zero byte after line 1", dataFile({"first"}) + QByteArray(1, '\0') + dataFile({"second", "third"})},
+        {"a line of 256 bytes", dataFile({std::string(256, 'a'), "next"})},
+        // 200 bytes of a single-byte code page are more than 255 bytes of UTF-8.
+        {"a single-byte line that grows in UTF-8", dataFile({std::string(200, '\xe9')})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("qbxa.dat", c.bytes);
+        TForm1& w = startAndLogOn();
+        clickTab(Accounts);
+        EXPECT_TRUE(w.AccountsMemo->changed()) << "a loaded page counts as changed";
+        clickTab(Phones);
+        EXPECT_EQ(w.TabbedNotebook1->pageIndex(), Phones) << "the page can be left";
+        clickTab(Accounts);
+        w.SaveMemoBtn->click();
+        EXPECT_FALSE(w.AccountsMemo->changed());
+        clickTab(Accounts);
+        w.Button14->click();
+        logOn();
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(fileBytes("qbxa.dat"), c.bytes);
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_TRUE(dialogs.questions.empty());
+        form.reset();
+    }
+}
+
+// Records whether the logon panel covered the pages when each error box showed.
+class PanelWatchingDialogs : public RecordingDialogs
+{
+public:
+    explicit PanelWatchingDialogs(const std::unique_ptr<TForm1>& form) : form_(form) {}
+    void error(const QString& text) override
+    {
+        RecordingDialogs::error(text);
+        panelUp.push_back(form_->Panel1->isVisible());
+    }
+    std::vector<bool> panelUp;
+
+private:
+    const std::unique_ptr<TForm1>& form_;
+};
+
+TEST_F(TextPages, ReturnShowsTheErrorOfAPageThatCannotBeSavedOnlyOnceLocked)
+{
+    PanelWatchingDialogs watching(form);
+    const ui::ScopedDialogs scoped(watching);
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    w.AccountsMemo->setLines({QString(300, 'x')});
+    w.Button14->click();
+    EXPECT_EQ(watching.panelUp, std::vector<bool>{true}) << "a passer-by never sees the page behind the box";
+    EXPECT_TRUE(w.AccountsMemo->changed());
+}
+
 TEST_F(TextPages, DirectoryInPlaceOfThePageFileIsReportedWithNothingLost)
 {
     TForm1& w = startAndLogOn();

@@ -329,12 +329,18 @@ TEST_F(Protection, ReturnEmptiesThePagesAndTheNextLogonReadsThePageOnShowAgain)
 {
     startProtected();
     startAndLogOn();
+    // Every page filled, the last one too, and one edited so that it has an undo history.
+    expectEveryPageReadsBack();
     clickTab(TForm1::FirstTextPage + 2);
     ASSERT_EQ(form->PasswordsMemo->toPlainText(), pageText(4));
+    form->PasswordsMemo->setFocus();
+    QTest::keyClicks(form->PasswordsMemo, "typed");
+    form->SaveMemoBtn->click();
     returnToLogon();
     for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page) {
         ui::Memo* memo = form->pageMemo(page);
         EXPECT_TRUE(memo->toPlainText().isEmpty()) << page;
+        EXPECT_FALSE(memo->document()->isUndoAvailable()) << page << ": wiping clears the undo history";
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(memo);
         ASSERT_TRUE(accessible);
         EXPECT_TRUE(accessible->text(QAccessible::Value).isEmpty()) << page;
@@ -343,7 +349,43 @@ TEST_F(Protection, ReturnEmptiesThePagesAndTheNextLogonReadsThePageOnShowAgain)
     EXPECT_FALSE(form->Directory->unlocked()) << "the data key is wiped";
 
     logOn();
-    EXPECT_EQ(form->PasswordsMemo->toPlainText(), pageText(4));
+    EXPECT_EQ(form->PasswordsMemo->toPlainText(), "typed" + pageText(4));
+}
+
+TEST_F(Protection, APageThatCannotBeSavedIsKeptThroughTheLockAndItsErrorComesBack)
+{
+    startProtected();
+    startAndLogOn();
+    clickTab(TForm1::FirstTextPage + 1);
+    clickTab(TForm1::FirstTextPage);
+    const QStringList unsaved{"kept", QString(300, 'x')};
+    form->AccountsMemo->setLines(unsaved);
+    const QByteArray before = fileBytes("qbxa.dat");
+    returnToLogon();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors.front().contains(": its line 2 is longer")) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(form->AccountsMemo->lines(), unsaved) << "nothing is lost";
+    EXPECT_TRUE(form->PhonesMemo->toPlainText().isEmpty()) << "the other pages are wiped";
+    EXPECT_FALSE(form->Directory->unlocked());
+
+    logOn();
+    EXPECT_EQ(form->TabbedNotebook1->pageIndex(), TForm1::FirstTextPage);
+    EXPECT_EQ(form->AccountsMemo->lines(), unsaved) << "not read again over the unsaved text";
+    EXPECT_EQ(dialogs.errors, std::vector<QString>(2, dialogs.errors.front()));
+    EXPECT_EQ(fileBytes("qbxa.dat"), before);
+}
+
+TEST_F(Protection, ProtectRefusesSettingsThatWouldNotReadBackBeforeAnythingChanges)
+{
+    writePlainDirectory();
+    // A reserved line written elsewhere in a single-byte code page takes more than 255 bytes as text.
+    writeFile("qbxh.dat", dataFile({"marmalade", std::string(200, '\xe9'), "Times New Roman", "10"}));
+    startAndLogOn();
+    runProtection("marmalade", "Protect");
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot save the settings: line 2 of the settings file is longer "
+                                                   "than the 255 bytes a line can hold."});
+    EXPECT_FALSE(QFile::exists(path("qbxp.dat")));
+    EXPECT_FALSE(isProtectedFile("qbxa.dat"));
 }
 
 TEST_F(Protection, AnUnprotectedDirectoryKeepsItsPagesBehindTheLogonPanel)
