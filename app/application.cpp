@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/main_window.h"
+#include "app/session_end.h"
 #include "build_settings.h"
 #include "ui/dialogs.h"
 
@@ -114,6 +115,8 @@ int run(const RunOptions& options)
         return 1;
     TForm1 window;
     IdleLock idleLock(window, options.lockAfter);
+    // Logout, shutdown and Ctrl+C keep the page on show and end through exec() as closing does.
+    SessionEnd sessionEnd(window);
     window.show();
     QApplication::exec();
     return 0;

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QFrame;
@@ -260,6 +261,11 @@ public:
     QTimer* Timer1 = nullptr;
     ui::FontDialog* FontDialog1 = nullptr;
     ui::FindDialog* FindDialog1 = nullptr;
+
+    // Saves the page on show as closing the window does, for a run that ends with nobody there
+    // to answer a box: returns the text the error box would show, or nothing when all is kept
+    // (app/session_end.cpp).
+    std::optional<QString> saveForEndingSession();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
