@@ -1,7 +1,6 @@
 #include "app/session_end.h"
 
 #include "app/main_window.h"
-#include "ui/dialogs.h"
 #include "ui/dispatcher.h"
 
 #include <QGuiApplication>
@@ -40,35 +39,15 @@ void printError(const QString& text)
     std::fflush(stderr);
 }
 
-// Stands in for the boxes while a session ends: nobody is there to read a box or answer a
-// question. An error the save meets is kept, word for word as the error box would show it.
-class UnattendedDialogs : public ui::Dialogs
-{
-public:
-    void message(const QString&) override {}
-    void error(const QString& text) override
-    {
-        if (!failure)
-            failure = text;
-    }
-    bool question(const QString&) override { return false; }
-    void help(const QString&, int) override {}
-    std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-
-    std::optional<QString> failure;
-};
-
 } // namespace
 
 std::optional<QString> TForm1::saveForEndingSession()
 {
     if (!startUpComplete())
         return std::nullopt;
-    // The same save through the same dispatcher as closing the window; only the box is not shown.
-    UnattendedDialogs unattended;
-    const ui::ScopedDialogs scoped(unattended);
-    ui::runHandler([this] { SaveMemoBtnClick(); });
-    return unattended.failure;
+    // The same save through the same dispatcher as closing the window; nobody is there to read
+    // the box, so its text is handed back.
+    return ui::runHandlerKeepingError([this] { SaveMemoBtnClick(); });
 }
 
 namespace quillbox::app {
