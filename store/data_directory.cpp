@@ -189,13 +189,17 @@ QStringList DataDirectory::tabNamesAtStart() const
     return isProtected() ? defaultTabNames() : loadTabNames();
 }
 
+QStringList DataDirectory::readOrCreate(const QString& name, const QStringList& defaults) const
+{
+    if (fileExists(name))
+        return readTextLines(name);
+    writeTextLines(name, defaults);
+    return defaults;
+}
+
 QStringList DataDirectory::loadTabNames() const
 {
-    if (fileExists(TabNameFile))
-        return readTextLines(TabNameFile);
-    const QStringList names = defaultTabNames();
-    writeTextLines(TabNameFile, names);
-    return names;
+    return readOrCreate(TabNameFile, defaultTabNames());
 }
 
 QStringList DataDirectory::saveTabNames(const QStringList& names) const
@@ -207,11 +211,7 @@ QStringList DataDirectory::saveTabNames(const QStringList& names) const
 
 QStringList DataDirectory::loadSettings() const
 {
-    if (fileExists(SettingsFile))
-        return readTextLines(SettingsFile);
-    const QStringList lines = defaultSettings();
-    writeTextLines(SettingsFile, lines);
-    return lines;
+    return readOrCreate(SettingsFile, defaultSettings());
 }
 
 void DataDirectory::saveSettings(const QStringList& lines) const

@@ -99,6 +99,9 @@ public:
     const DirectoryProtection& protection() const { return protection_; }
 
 private:
+    // The lines of a data file, or the defaults, written there when it is missing.
+    QStringList readOrCreate(const QString& name, const QStringList& defaults) const;
+
     DirectoryProtection protection_;
 };
 

@@ -78,6 +78,15 @@ protected:
         return w;
     }
 
+    // The Accounts page on show with a line too long to be saved.
+    TForm1& unsavableAccounts()
+    {
+        TForm1& w = startAndLogOn();
+        clickTab(Accounts);
+        w.AccountsMemo->setLines({QString(256, 'x')});
+        return w;
+    }
+
     // Runs the application's event loop until something ends it: its exit code. A loop that no
     // signal ends is ended after a long while with 99, so that the fault fails the test.
     static int runEventLoop()
@@ -122,9 +131,7 @@ INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalTest, ::testing::ValuesIn(SessionE
 
 TEST_F(SessionEndTest, AFailedSaveGoesToTheErrorStreamAndTheRunStillEnds)
 {
-    TForm1& w = startAndLogOn();
-    clickTab(Accounts);
-    w.AccountsMemo->setLines({QString(256, 'x')});
+    TForm1& w = unsavableAccounts();
     SessionEnd sessionEnd(w);
     CapturedStderr errors;
 
@@ -137,9 +144,7 @@ TEST_F(SessionEndTest, AFailedSaveGoesToTheErrorStreamAndTheRunStillEnds)
 
 TEST_F(SessionEndTest, SignalsThatComeTogetherEndTheRunOnce)
 {
-    TForm1& w = startAndLogOn();
-    clickTab(Accounts);
-    w.AccountsMemo->setLines({QString(256, 'x')});
+    TForm1& w = unsavableAccounts();
     SessionEnd sessionEnd(w);
     CapturedStderr errors;
 
@@ -220,9 +225,7 @@ TEST_F(SessionEndTest, TheSessionsEndSavesThePageAndTheRunGoesOn)
 
 TEST_F(SessionEndTest, AFailedSaveAtTheSessionsEndGoesToTheErrorStreamWithoutABox)
 {
-    TForm1& w = startAndLogOn();
-    clickTab(Accounts);
-    w.AccountsMemo->setLines({QString(256, 'x')});
+    TForm1& w = unsavableAccounts();
     SessionEnd sessionEnd(w);
     CapturedStderr errors;
 
