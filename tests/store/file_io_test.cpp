@@ -163,9 +163,10 @@ TEST_F(FileIo, EveryTextByteSurvivesSaveAndLoadAtEveryTablePosition)
 TEST_F(FileIo, MissingFileAgainstEmptyFile)
 {
     EXPECT_FALSE(fileExists("qbxa.dat"));
-    EXPECT_EQ(errorOf([] { readWholeFile("qbxa.dat"); }), "Cannot open file qbxa.dat");
+    EXPECT_EQ(errorOf([] { readWholeFile("qbxa.dat"); }), "Cannot open file qbxa.dat: No such file or directory");
     // The name in a message is the name as given, in UTF-8.
-    EXPECT_EQ(errorOf([] { readWholeFile(QString::fromUtf8("qbx\xC3\xA4.dat")); }), "Cannot open file qbx\xC3\xA4.dat");
+    EXPECT_EQ(errorOf([] { readWholeFile(QString::fromUtf8("qbx\xC3\xA4.dat")); }),
+              "Cannot open file qbx\xC3\xA4.dat: No such file or directory");
 
     writeWholeFile("qbxa.dat", formatDataFile({}));
     EXPECT_TRUE(fileExists("qbxa.dat"));
@@ -241,8 +242,37 @@ TEST_F(FileIo, DirectoryInPlaceOfTheFile)
     EXPECT_TRUE(fileExists("qbxa.dat"));
     EXPECT_EQ(errorOf([] { readWholeFile("qbxa.dat"); }), "Cannot open file qbxa.dat");
     EXPECT_EQ(errorOf([] { writeWholeFile("qbxa.dat", "new\r\n"); }), "Cannot create file qbxa.dat");
-    EXPECT_EQ(errorOf([] { writeWholeFile("nowhere/qbxa.dat", "new\r\n"); }), "Cannot create file nowhere/qbxa.dat");
     EXPECT_TRUE(std::filesystem::is_directory("qbxa.dat"));
+}
+
+TEST_F(FileIo, FailedOpenOrCreationSaysTheSystemsReason)
+{
+    putFile("plain", "", 0600);
+    ASSERT_EQ(symlink("loop", "loop"), 0);
+    const std::string longName(300, 'q');
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        bool write;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"missing directory", "nowhere/qbxa.dat", true,
+                  "Cannot create file nowhere/qbxa.dat: No such file or directory"},
+             Case{"file as directory, read", "plain/qbxa.dat", false,
+                  "Cannot open file plain/qbxa.dat: Not a directory"},
+             Case{"file as directory, write", "plain/qbxa.dat", true,
+                  "Cannot create file plain/qbxa.dat: Not a directory"},
+             Case{"link loop", "loop", false, "Cannot open file loop: Too many levels of symbolic links"},
+             Case{"name too long", longName, false, "Cannot open file " + longName + ": File name too long"},
+         }) {
+        const QString name = QString::fromStdString(c.name);
+        EXPECT_EQ(errorOf([&] { c.write ? writeWholeFile(name, "new\r\n") : void(readWholeFile(name)); }), c.message)
+            << c.what;
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"loop", "plain"}));
+    std::filesystem::remove("loop"); // the clean-up would follow it
 }
 
 TEST_F(FileIo, ReadOnlyDirectoryKeepsOldFile)
@@ -294,7 +324,8 @@ TEST_F(FileIo, FailedWriteKeepsOldFileWhole)
             },
             false);
         EXPECT_TRUE(outcome.threw) << size;
-        EXPECT_EQ(outcome.message, "Cannot write file qbxa.dat") << size;
+        // What the system says when a write passes the file size limit.
+        EXPECT_EQ(outcome.message, "Cannot write file qbxa.dat: File too large") << size;
         EXPECT_EQ(contentOf("qbxa.dat"), old) << size;
         EXPECT_EQ(modeOf("qbxa.dat"), 0640u) << size;
         EXPECT_EQ(entries(), std::vector<std::string>{"qbxa.dat"}) << size;
