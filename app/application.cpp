@@ -8,7 +8,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cstdio>
 
@@ -94,22 +93,18 @@ CommandLine readCommandLine(const QStringList& arguments)
     return result;
 }
 
-bool lockDataDirectory(QLockFile& lock)
+bool lockDataDirectory(store::InstanceLock& lock)
 {
-    // A lock is stale only when the run that took it has gone, however old it is.
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
-        return true;
-    ui::dialogs().error(QStringLiteral("Quillbox is already open in %1. Only one Quillbox can work on the same "
-                                       "data at a time: use the window that is open there.")
-                            .arg(QDir::toNativeSeparators(QDir::currentPath())));
-    return false;
+    const std::optional<QString> refusal = lock.acquire();
+    if (refusal)
+        ui::dialogs().error(*refusal);
+    return !refusal;
 }
 
 int run(const RunOptions& options)
 {
     setUpApplication();
-    QLockFile lock(QDir::current().filePath(LockFileName));
+    store::InstanceLock lock(QDir::currentPath());
     if (!lockDataDirectory(lock))
         return 1;
     TForm1 window;
