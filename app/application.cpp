@@ -3,13 +3,13 @@
 #include "app/main_window.h"
 #include "app/session_end.h"
 #include "build_settings.h"
+#include "store/data_directory.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cstdio>
 
@@ -95,25 +95,21 @@ CommandLine readCommandLine(const QStringList& arguments)
     return result;
 }
 
-bool lockDataDirectory(QLockFile& lock)
+bool lockDataDirectory(store::DataDirectory& directory)
 {
-    // A lock is stale only when the run that took it has gone, however old it is.
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
-        return true;
-    ui::dialogs().error(QStringLiteral("Quillbox is already open in %1. Only one Quillbox can work on the same "
-                                       "data at a time: use the window that is open there.")
-                            .arg(QDir::toNativeSeparators(QDir::currentPath())));
-    return false;
+    const std::optional<QString> refusal = directory.lockInstance();
+    if (refusal)
+        ui::dialogs().error(*refusal);
+    return !refusal;
 }
 
 int run(const RunOptions& options)
 {
     setUpApplication();
-    QLockFile lock(QDir::current().filePath(LockFileName));
-    if (!lockDataDirectory(lock))
+    auto directory = std::make_unique<store::DataDirectory>();
+    if (!lockDataDirectory(*directory))
         return 1;
-    TForm1 window;
+    TForm1 window(std::move(directory));
     IdleLock idleLock(window, options.lockAfter);
     // Logout, shutdown and Ctrl+C keep the page on show and end through exec() as closing does.
     SessionEnd sessionEnd(window);

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "app/idle_lock.h"
+#include "store/instance_lock.h"
+
+namespace quillbox::store {
+class DataDirectory;
+}
 
 #include <QString>
 #include <QStringList>
@@ -8,12 +13,10 @@
 #include <chrono>
 #include <optional>
 
-class QLockFile;
-
 namespace quillbox::app {
 
 // The lock file that keeps a second Quillbox out of a data directory.
-inline const QString LockFileName = QStringLiteral("quillbox.lock");
+inline const QString LockFileName = QString::fromLatin1(store::InstanceLock::FileName);
 
 // The one reverse-DNS name of the program on the desktop: its .desktop entry, icon and AppStream
 // metainfo carry it.
@@ -25,11 +28,12 @@ inline const QString DesktopId = QStringLiteral("org.quillbox.Quillbox");
 // program file's name alone).
 void setUpApplication();
 
-// Takes the lock on the data directory for this run. Returns false, after telling the user, when
-// another Quillbox works there. A lock left by a run that was killed or crashed is taken over.
-// Where no lock file can be made at all (a directory this user may not write to), nothing can be
-// saved there either, and the run goes on without the lock.
-bool lockDataDirectory(QLockFile& lock);
+// Takes the lock on the data directory for this run. Returns false, after telling the user why in
+// the error box, when another Quillbox works there or the lock file cannot be judged (see
+// InstanceLock::acquire). A lock left by a run that was killed or crashed is taken over. Where
+// no lock file can be made at all (a directory this user may not write to), nothing can be saved
+// there either, and the run goes on without the lock.
+bool lockDataDirectory(store::DataDirectory& directory);
 
 // What the command line sets for a run.
 struct RunOptions

@@ -44,7 +44,12 @@ QPixmap emblem()
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), Directory(std::make_unique<quillbox::store::DataDirectory>())
+TForm1::TForm1(QWidget* parent) : TForm1(std::make_unique<quillbox::store::DataDirectory>(), parent)
+{
+}
+
+TForm1::TForm1(std::unique_ptr<quillbox::store::DataDirectory> directory, QWidget* parent)
+    : QWidget(parent), Directory(std::move(directory))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillbox"));

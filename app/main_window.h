@@ -43,7 +43,9 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
+    // The window over the current directory, or over a data directory the caller has taken.
     explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(std::unique_ptr<quillbox::store::DataDirectory> directory, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Page numbers of the notebook.

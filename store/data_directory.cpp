@@ -4,6 +4,8 @@
 #include "store/line_cipher.h"
 #include "text/utf8.h"
 
+#include <QDir>
+
 #include <array>
 
 namespace quillbox::store {
@@ -81,7 +83,9 @@ QStringList DataDirectory::defaultSettings()
             QStringLiteral("10")};
 }
 
-DataDirectory::DataDirectory() = default;
+DataDirectory::DataDirectory() : instanceLock_(QDir::currentPath())
+{
+}
 
 QString DataDirectory::noPasswordReason()
 {

@@ -7,6 +7,7 @@
 #include "store/data_file.h"
 #include "store/data_file_names.h"
 #include "store/file_io.h"
+#include "store/instance_lock.h"
 #include "store/protected_directory.h"
 
 #include <QString>
@@ -48,8 +49,14 @@ public:
     // The lines of a fresh settings file; the password is the build's default.
     static QStringList defaultSettings();
 
-    // Reads the key file as it is now; logons of this run open that one.
+    // The current directory. Reads the key file as it is now; logons of this run open that one.
     DataDirectory();
+
+    // Takes the directory for this run, so that no second Quillbox works on it: nothing once it
+    // is taken (or when no lock file can be made there at all), otherwise the message that says
+    // why not (store/instance_lock.h). Held until the object goes.
+    std::optional<QString> lockInstance() { return instanceLock_.acquire(); }
+    bool instanceLocked() const { return instanceLock_.held(); }
 
     // Why no password is accepted in a run whose settings file could not be read or created:
     // said at start-up and again at every logon attempt of that run.
@@ -102,6 +109,7 @@ private:
     // The lines of a data file, or the defaults, written there when it is missing.
     QStringList readOrCreate(const QString& name, const QStringList& defaults) const;
 
+    InstanceLock instanceLock_;
     DirectoryProtection protection_;
 };
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <system_error>
 
 namespace quillbox::store {
 
@@ -24,12 +26,25 @@ constexpr const char* NotRegular = "it is not a regular file";
 constexpr const char* SharedLink = "it is a symbolic link in a directory that other users can write to";
 constexpr const char* SharedForeign = "it belongs to another user, in a directory that other users can write to";
 
-[[noreturn]] void fail(const char* message, const QString& name, const char* reason = nullptr)
+[[noreturn]] void fail(const char* message, const QString& name, const std::string& reason = {})
 {
     std::string text = std::string(message) + ' ' + name.toStdString();
-    if (reason)
-        text += std::string(": ") + reason;
+    if (!reason.empty())
+        text += ": " + reason;
     throw FileError(text);
+}
+
+// The system's own words for an error number, as strerror gives them; nothing for no error.
+std::string systemReason(int error)
+{
+    return error == 0 ? std::string() : std::system_category().message(error);
+}
+
+// A file that cannot be opened, read or created: the system says why, except that a permission
+// leaves the bare message, which users know and callers compare.
+[[noreturn]] void failOpening(const char* message, const QString& name, int error)
+{
+    fail(message, name, error == EACCES || error == EPERM ? std::string() : systemReason(error));
 }
 
 constexpr QFileDevice::Permissions ModeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -110,16 +125,27 @@ bool holds(const QString& name, std::string_view bytes)
     }
 }
 
-// Every byte is handed to the file system and synced, and any error shows here, before the
-// temporary file may take the old file's place.
-bool writeAndSync(QSaveFile& file, std::string_view bytes)
+// Why a step of QSaveFile failed: errno as the failing call left it, taken at once, since Qt
+// makes further calls on its way out; Qt's text of the same error where errno was not set.
+std::string saveFileReason(const QSaveFile& file, int error)
 {
+    return error != 0 ? systemReason(error) : file.errorString().toStdString();
+}
+
+// Every byte is handed to the file system and synced, and any error shows here, before the
+// temporary file may take the old file's place. Returns why it failed, or nothing.
+std::optional<std::string> writeAndSync(QSaveFile& file, std::string_view bytes)
+{
+    errno = 0;
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        return false;
+        return saveFileReason(file, errno);
+    errno = 0;
     if (!file.flush() || file.error() != QFileDevice::NoError)
-        return false;
+        return saveFileReason(file, errno);
     // A file system that cannot sync says so with EINVAL; there is nothing more to wait for.
-    return ::fsync(file.handle()) == 0 || errno == EINVAL;
+    if (::fsync(file.handle()) != 0 && errno != EINVAL)
+        return systemReason(errno);
+    return std::nullopt;
 }
 
 } // namespace
@@ -138,12 +164,12 @@ std::string readPlainFile(const QString& name, std::size_t maxBytes)
     {
     };
     if (::stat(path.constData(), &st) != 0)
-        fail(CannotOpen, name);
+        failOpening(CannotOpen, name, errno);
     if (!S_ISREG(st.st_mode))
-        fail(CannotOpen, name, S_ISDIR(st.st_mode) ? nullptr : NotRegular);
+        fail(CannotOpen, name, S_ISDIR(st.st_mode) ? "" : NotRegular);
     const FileDescriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
-        fail(CannotOpen, name);
+        failOpening(CannotOpen, name, errno);
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
         fail(CannotOpen, name, NotRegular);
 
@@ -159,7 +185,7 @@ std::string readPlainFile(const QString& name, std::size_t maxBytes)
             continue;
         }
         if (got < 0)
-            fail(CannotOpen, name);
+            failOpening(CannotOpen, name, errno);
         bytes.resize(have + static_cast<std::size_t>(got));
         if (got == 0)
             break;
@@ -182,7 +208,7 @@ void writeWholeFile(const QString& name, std::string_view bytes)
     if (exists) {
         // A FIFO or a device is never written, nor replaced by a file.
         if (!existing.isFile())
-            fail(CannotCreate, name, existing.isDir() ? nullptr : NotRegular);
+            fail(CannotCreate, name, existing.isDir() ? "" : NotRegular);
         // Nothing to do, so nothing can fail: a file the user may not change still lets them
         // leave a page that they only looked at.
         if (holds(name, bytes))
@@ -198,26 +224,31 @@ void writeWholeFile(const QString& name, std::string_view bytes)
     // bytes are safe.
     QSaveFile file(name);
     bool opened = false;
+    int openError = 0;
     {
         // Qt 6.4 creates the temporary file with 0666 less the umask where the file system has no
         // unnamed temporary files; until its mode is set below, nobody else may open it.
         const PrivateCreation privateCreation;
+        errno = 0;
         opened = file.open(QIODevice::WriteOnly);
+        openError = errno;
     }
     if (!opened)
-        fail(CannotCreate, name);
+        failOpening(CannotCreate, name, openError);
     // For an existing file Qt copies its mode with the owner's write bit added; set the mode
     // wanted here explicitly.
+    errno = 0;
     if (!file.setPermissions(mode))
-        fail(CannotCreate, name);
+        failOpening(CannotCreate, name, errno);
     // Qt 6.4's commit() renames the temporary file even when flushing its buffer failed, so the
     // buffer is flushed and checked here first.
-    if (!writeAndSync(file, bytes)) {
+    if (const std::optional<std::string> reason = writeAndSync(file, bytes)) {
         file.cancelWriting();
-        fail(CannotWrite, name);
+        fail(CannotWrite, name, *reason);
     }
+    errno = 0;
     if (!file.commit())
-        fail(CannotWrite, name);
+        fail(CannotWrite, name, saveFileReason(file, errno));
 }
 
 } // namespace quillbox::store

@@ -25,7 +25,9 @@ bool fileExists(const QString& name);
 // The first maxBytes bytes of a regular file (a symbolic link is followed), or all of it if it is
 // shorter. Anything else, such as a directory, a FIFO or a device, is refused without being read,
 // so that nothing waits for a writer or reads without end.
-// Throws FileError "Cannot open file <name>", with the reason when the file is no regular file.
+// Throws FileError "Cannot open file <name>" with the reason after a colon: the system's words
+// ("Cannot open file qbxa.dat: No such file or directory") or that the file is no regular file.
+// A permission the user lacks, and a directory of that name, leave the bare message.
 std::string readPlainFile(const QString& name, std::size_t maxBytes);
 
 // The first maxBytes bytes of a data file, as readPlainFile reads them. The default reads one
@@ -42,9 +44,10 @@ std::string readWholeFile(const QString& name, std::size_t maxBytes = MaxFileByt
 // only; an existing file keeps its mode. An existing file without any write permission, one that
 // is no regular file, and one that readWholeFile would refuse for its directory are refused and
 // left alone.
-// Throws FileError "Cannot create file <name>" (with the reason where it is not a permission)
-// when the file cannot be created or is refused, and "Cannot write file <name>" when writing or
-// completing the file fails.
+// Throws FileError "Cannot create file <name>" when the file cannot be created or is refused, with
+// the reason after a colon as readPlainFile gives it (a permission or a read-only file leaves the
+// bare message), and "Cannot write file <name>: <the system's reason>" when writing, syncing or
+// completing the file fails ("Cannot write file qbxa.dat: No space left on device").
 void writeWholeFile(const QString& name, std::string_view bytes);
 
 } // namespace quillbox::store

@@ -26,7 +26,7 @@ namespace {
 
 constexpr auto TimeBudget = std::chrono::seconds(3);
 constexpr int MaxKills = 300;
-constexpr int MaxDelayMicroseconds = 15000;
+constexpr int MaxDelayMicroseconds = 2000;
 
 std::vector<std::string> makePage(std::size_t lineCount, const std::string& word)
 {
@@ -93,6 +93,12 @@ TEST_F(CrashTest, KilledSaveLeavesOldOrNewPage)
             saveForever(first, second, progress[1]);
         }
         close(progress[1]);
+        // Every other child may be killed before its first save finishes; the rest only after one
+        // has, so that saves which replace the file are killed too, however long a save takes on
+        // this disk. A child that ended instead of saving shows in its exit status below.
+        char finished = 0;
+        if (kills % 2 == 1 && read(progress[0], &finished, 1) == 1)
+            ++saves;
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         int status = 0;

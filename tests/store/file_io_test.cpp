@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,89 @@ extern "C" int open64(const char* path, int flags, ...)
     if (fd >= 0 && createdModes && mode != 0 && fstat(fd, &st) == 0)
         createdModes->push_back(st.st_mode & 07777);
     return fd;
+}
+
+// While a test records them, the full syncs (fsync) of files and the files that took a name, by a
+// link or a rename, in the order they happened: QSaveFile puts its temporary file in place with
+// linkat or rename, which the definitions below stand in for, with renameat and renameat2.
+struct FileState
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    bool operator==(const FileState&) const = default;
+};
+struct FileEvent
+{
+    bool fullSync = false;
+    FileState file;
+    std::string placedAs; // the name a link or rename gave the file, without its directory
+};
+std::optional<std::vector<FileEvent>> fileEvents;
+
+namespace {
+
+template <typename Function> Function nextDefinition(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+FileState stateOf(const struct stat& st)
+{
+    return {st.st_dev, st.st_ino, st.st_size};
+}
+
+// Runs a link or rename and records which file took the name; the file is looked at before, as
+// a rename takes its old name away.
+template <typename Call> int placing(int directory, const char* from, bool followLink, const char* to, Call call)
+{
+    struct stat st
+    {
+    };
+    const bool seen = fileEvents && fstatat(directory, from, &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    const int result = call();
+    if (result == 0 && seen)
+        fileEvents->push_back({false, stateOf(st), std::filesystem::path(to).filename().string()});
+    return result;
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto next = nextDefinition<int (*)(int)>("fsync");
+    const int result = next(fd);
+    struct stat st
+    {
+    };
+    if (result == 0 && fileEvents && fstat(fd, &st) == 0)
+        fileEvents->push_back({true, stateOf(st), {}});
+    return result;
+}
+
+extern "C" int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) noexcept
+{
+    static const auto next = nextDefinition<int (*)(int, const char*, int, const char*, int)>("linkat");
+    return placing(fromDirectory, from, (flags & AT_SYMLINK_FOLLOW) != 0, to,
+                   [&] { return next(fromDirectory, from, toDirectory, to, flags); });
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    static const auto next = nextDefinition<int (*)(const char*, const char*)>("rename");
+    return placing(AT_FDCWD, from, false, to, [&] { return next(from, to); });
+}
+
+extern "C" int renameat(int fromDirectory, const char* from, int toDirectory, const char* to) noexcept
+{
+    static const auto next = nextDefinition<int (*)(int, const char*, int, const char*)>("renameat");
+    return placing(fromDirectory, from, false, to, [&] { return next(fromDirectory, from, toDirectory, to); });
+}
+
+extern "C" int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned flags) noexcept
+{
+    static const auto next = nextDefinition<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    return placing(fromDirectory, from, false, to, [&] { return next(fromDirectory, from, toDirectory, to, flags); });
 }
 
 namespace quillbox::store {
@@ -163,9 +247,10 @@ TEST_F(FileIo, EveryTextByteSurvivesSaveAndLoadAtEveryTablePosition)
 TEST_F(FileIo, MissingFileAgainstEmptyFile)
 {
     EXPECT_FALSE(fileExists("qbxa.dat"));
-    EXPECT_EQ(errorOf([] { readWholeFile("qbxa.dat"); }), "Cannot open file qbxa.dat");
+    EXPECT_EQ(errorOf([] { readWholeFile("qbxa.dat"); }), "Cannot open file qbxa.dat: No such file or directory");
     // The name in a message is the name as given, in UTF-8.
-    EXPECT_EQ(errorOf([] { readWholeFile(QString::fromUtf8("qbx\xC3\xA4.dat")); }), "Cannot open file qbx\xC3\xA4.dat");
+    EXPECT_EQ(errorOf([] { readWholeFile(QString::fromUtf8("qbx\xC3\xA4.dat")); }),
+              "Cannot open file qbx\xC3\xA4.dat: No such file or directory");
 
     writeWholeFile("qbxa.dat", formatDataFile({}));
     EXPECT_TRUE(fileExists("qbxa.dat"));
@@ -213,6 +298,31 @@ TEST_F(FileIo, TemporaryFileIsPrivateFromItsCreation)
     EXPECT_EQ(modeOf("qbxb.dat"), 0600u);
 }
 
+TEST_F(FileIo, OnlyAFullySyncedFileTakesThePageFilesPlace)
+{
+    // A full sync, not only of the data, so that the mode set on the temporary file survives a
+    // power cut too. A new page file is linked into place, an old one renamed over.
+    putFile("qbxb.dat", "old\r\n", 0640);
+    for (const char* name : {"qbxa.dat", "qbxb.dat"}) {
+        const std::string bytes = "new page\r\n"s + name;
+        fileEvents.emplace();
+        writeWholeFile(name, bytes);
+        const std::vector<FileEvent> events = *fileEvents;
+        fileEvents.reset();
+        // The last time the page's name was given, and to which file.
+        const auto placed = std::find_if(events.rbegin(), events.rend(),
+                                         [name](const FileEvent& event) { return event.placedAs == name; });
+        ASSERT_NE(placed, events.rend()) << name << ": put in place by a call that this test does not see";
+        const FileState file = placed->file;
+        EXPECT_EQ(file.size, static_cast<off_t>(bytes.size())) << name;
+        const bool synced = std::any_of(events.begin(), std::prev(placed.base()), [&file](const FileEvent& event) {
+            return event.fullSync && event.file == file;
+        });
+        EXPECT_TRUE(synced) << name << ": took its place before every byte of it was synced";
+        EXPECT_EQ(contentOf(name), bytes);
+    }
+}
+
 TEST_F(FileIo, ExistingFileKeepsItsMode)
 {
     for (const mode_t mode : {0600, 0640, 0644, 0664, 0666, 0620}) {
@@ -241,8 +351,37 @@ TEST_F(FileIo, DirectoryInPlaceOfTheFile)
     EXPECT_TRUE(fileExists("qbxa.dat"));
     EXPECT_EQ(errorOf([] { readWholeFile("qbxa.dat"); }), "Cannot open file qbxa.dat");
     EXPECT_EQ(errorOf([] { writeWholeFile("qbxa.dat", "new\r\n"); }), "Cannot create file qbxa.dat");
-    EXPECT_EQ(errorOf([] { writeWholeFile("nowhere/qbxa.dat", "new\r\n"); }), "Cannot create file nowhere/qbxa.dat");
     EXPECT_TRUE(std::filesystem::is_directory("qbxa.dat"));
+}
+
+TEST_F(FileIo, FailedOpenOrCreationSaysTheSystemsReason)
+{
+    putFile("plain", "", 0600);
+    ASSERT_EQ(symlink("loop", "loop"), 0);
+    const std::string longName(300, 'q');
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        bool write;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"missing directory", "nowhere/qbxa.dat", true,
+                  "Cannot create file nowhere/qbxa.dat: No such file or directory"},
+             Case{"file as directory, read", "plain/qbxa.dat", false,
+                  "Cannot open file plain/qbxa.dat: Not a directory"},
+             Case{"file as directory, write", "plain/qbxa.dat", true,
+                  "Cannot create file plain/qbxa.dat: Not a directory"},
+             Case{"link loop", "loop", false, "Cannot open file loop: Too many levels of symbolic links"},
+             Case{"name too long", longName, false, "Cannot open file " + longName + ": File name too long"},
+         }) {
+        const QString name = QString::fromStdString(c.name);
+        EXPECT_EQ(errorOf([&] { c.write ? writeWholeFile(name, "new\r\n") : void(readWholeFile(name)); }), c.message)
+            << c.what;
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"loop", "plain"}));
+    std::filesystem::remove("loop"); // the clean-up would follow it
 }
 
 TEST_F(FileIo, ReadOnlyDirectoryKeepsOldFile)
@@ -294,7 +433,8 @@ TEST_F(FileIo, FailedWriteKeepsOldFileWhole)
             },
             false);
         EXPECT_TRUE(outcome.threw) << size;
-        EXPECT_EQ(outcome.message, "Cannot write file qbxa.dat") << size;
+        // What the system says when a write passes the file size limit.
+        EXPECT_EQ(outcome.message, "Cannot write file qbxa.dat: File too large") << size;
         EXPECT_EQ(contentOf("qbxa.dat"), old) << size;
         EXPECT_EQ(modeOf("qbxa.dat"), 0640u) << size;
         EXPECT_EQ(entries(), std::vector<std::string>{"qbxa.dat"}) << size;

@@ -84,7 +84,7 @@ TEST_F(FileSafety, FullDiskLeavesTheOldPageWholeAndSaysSo)
             clickTab(Phones);
             w.SaveMemoBtn->click();
         }
-        EXPECT_EQ(dialogs.errors, std::vector<QString>(2, "Cannot write file qbxa.dat.")) << lineCount;
+        EXPECT_EQ(dialogs.errors, std::vector<QString>(2, "Cannot write file qbxa.dat: File too large.")) << lineCount;
         EXPECT_EQ(fileBytes("qbxa.dat"), old) << lineCount;
         EXPECT_EQ(w.TabbedNotebook1->pageIndex(), Accounts) << lineCount;
         EXPECT_TRUE(w.AccountsMemo->changed()) << lineCount;

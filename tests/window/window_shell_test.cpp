@@ -2,6 +2,7 @@
 // still open, keys on buttons and tabs, the boxes' titles, the lock on the logon panel and on
 // the data directory.
 #include "app/application.h"
+#include "store/data_directory.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/help_window.h"
@@ -169,8 +170,9 @@ TEST_F(Shell, ReturnDropsEverySelection)
 
 TEST_F(Shell, ASecondQuillboxInTheSameDirectoryIsRefused)
 {
-    QLockFile first(path(quillbox::app::LockFileName));
-    ASSERT_TRUE(quillbox::app::lockDataDirectory(first));
+    auto first = std::make_unique<quillbox::store::DataDirectory>();
+    ASSERT_TRUE(quillbox::app::lockDataDirectory(*first));
+    EXPECT_TRUE(first->instanceLocked());
     EXPECT_TRUE(dialogs.errors.empty());
 
     EXPECT_EQ(quillbox::app::run(), 1);
@@ -180,8 +182,8 @@ TEST_F(Shell, ASecondQuillboxInTheSameDirectoryIsRefused)
                                           .arg(QDir::currentPath()));
     EXPECT_FALSE(QFileInfo::exists(path("qbxh.dat"))) << "no window was made";
 
-    first.unlock();
-    QLockFile next(path(quillbox::app::LockFileName));
+    first.reset();
+    quillbox::store::DataDirectory next;
     EXPECT_TRUE(quillbox::app::lockDataDirectory(next)) << "the directory is free once the first has gone";
 }
 
@@ -199,9 +201,9 @@ TEST_F(Shell, ALockLeftByAKilledRunIsTakenOver)
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_TRUE(QFileInfo::exists(path(quillbox::app::LockFileName))) << "the killed run left its lock";
 
-    QLockFile lock(path(quillbox::app::LockFileName));
-    EXPECT_TRUE(quillbox::app::lockDataDirectory(lock));
-    EXPECT_TRUE(lock.isLocked());
+    quillbox::store::DataDirectory directory;
+    EXPECT_TRUE(quillbox::app::lockDataDirectory(directory));
+    EXPECT_TRUE(directory.instanceLocked());
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
