@@ -1,8 +1,8 @@
 #include "app/idle_lock.h"
 
 #include "app/main_window.h"
+#include "app/window_lock.h"
 #include "ui/dispatcher.h"
-#include "ui/find_dialog.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -36,33 +36,6 @@ bool isUserInput(const QEvent& event)
 bool isLocked(const TForm1& window)
 {
     return !window.Panel1->isHidden();
-}
-
-// Closes every open menu, every modal box and dialog, the innermost first, and the find dialog,
-// each as Escape or its Cancel would. Returns whether anything was open.
-bool closeDialogs(TForm1& window)
-{
-    bool closed = false;
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-        closed = true;
-        if (QApplication::activePopupWidget() == popup)
-            break;
-    }
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        closed = true;
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
-    if (window.FindDialog1->isVisible()) {
-        window.FindDialog1->reject();
-        closed = true;
-    }
-    return closed;
 }
 
 } // namespace

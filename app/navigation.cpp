@@ -1,16 +1,13 @@
 #include "app/main_window.h"
 
 #include "app/page_table.h"
+#include "app/window_lock.h"
 #include "options/option_modes.h"
 #include "store/file_io.h"
 #include "ui/edit.h"
 #include "ui/notebook.h"
 
-#include <QClipboard>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -23,21 +20,6 @@ void selectPage(TForm1& window, int page)
         return;
     window.TabbedNotebook1->setHelpContext(facts.selectedHelpContext);
     facts.select(window, page);
-}
-
-// A selection left in the window would stay on offer to other programs (the X selection) while
-// the window is locked.
-void dropSelections(TForm1& window)
-{
-    for (QPlainTextEdit* text : window.findChildren<QPlainTextEdit*>()) {
-        QTextCursor cursor = text->textCursor();
-        cursor.clearSelection();
-        text->setTextCursor(cursor);
-    }
-    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
-        edit->deselect();
-    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->ownsSelection())
-        clipboard->clear(QClipboard::Selection);
 }
 
 } // namespace
@@ -62,12 +44,11 @@ void TForm1::TabbedNotebook1Enter()
 
 void TForm1::ReturnBtnClick()
 {
+    quillbox::app::closeDialogs(*this);
     SaveMemoBtnClick();
-    dropSelections(*this);
     quillbox::options::lockData(*this);
+    quillbox::app::sealWindow(*this);
     Panel1->show();
     Panel1->raise();
-    // Locked means locked: no key reaches the pages behind the panel until the next logon.
-    TabbedNotebook1->setEnabled(false);
     Edit1->setFocus(Qt::OtherFocusReason);
 }
