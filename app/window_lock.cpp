@@ -100,7 +100,14 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     return nullptr;
 }
 
-// Asked before every factory installed earlier, the notebook's among them.
+// Installed before any window is made, so that a window has the same interface from its start
+// to its end: a screen reader that holds it keeps it across locks.
+const bool factoryInstalled = [] {
+    QAccessible::installFactory(&factory);
+    return true;
+}();
+
+// Asked before every factory installed later, the notebook's among them.
 void putFactoryFirst()
 {
     QAccessible::removeFactory(&factory);
@@ -197,9 +204,6 @@ void sealWindow(TForm1& window)
     window.TabsMemo->setEnabled(false);
 
     putFactoryFirst();
-    // The window's first interface may come from before this factory was installed.
-    if (!dynamic_cast<WindowInTree*>(QAccessible::queryAccessibleInterface(&window)))
-        forgetInterface(&window);
     for (QWidget* part : sealedParts(window)) {
         if (isSealedPart(part))
             continue;
