@@ -127,7 +127,9 @@ TEST_P(LockedWindow, TellsAssistiveTechnologyNothingOfTheData)
     const QAccessible::Id memoBefore = QAccessible::uniqueId(accessible(w.AccountsMemo));
     const QAccessible::Id tabBefore = QAccessible::uniqueId(accessible(w.TabbedNotebook1)->child(Accounts));
     const QAccessible::Id findTextBefore = QAccessible::uniqueId(accessible(w.FindDialog1->findChild<QLineEdit*>()));
+    const QAccessible::Id windowBefore = QAccessible::uniqueId(accessible(&w));
     lock();
+    EXPECT_EQ(QAccessible::uniqueId(accessible(&w)), windowBefore) << "the window stays the one a screen reader knows";
 
     const std::vector<QAccessibleInterface*> inWindow = reachedFrom(accessible(&w));
     EXPECT_TRUE(std::find(inWindow.begin(), inWindow.end(), accessible(w.Edit1)) != inWindow.end())
@@ -202,8 +204,10 @@ TEST_F(WindowTest, AnOpenModeStaysOutOfReachWhileLocked)
     clickTab(TForm1::OptionsPage);
     w.RenameTabsButton->click();
     ASSERT_TRUE(w.TabsMemo->isVisible());
+    const QAccessible::Id windowBefore = QAccessible::uniqueId(accessible(&w));
     LockWays[1].lock(w);
     ASSERT_TRUE(w.Panel1->isVisible());
+    EXPECT_EQ(QAccessible::uniqueId(accessible(&w)), windowBefore);
 
     for (QWidget* reached : tabRound())
         EXPECT_NE(reached, w.TabsMemo);
