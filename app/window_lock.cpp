@@ -191,9 +191,9 @@ bool closeDialogs(TForm1& window)
 
 void sealWindow(TForm1& window)
 {
-    // The focus leaves the notebook before it is hidden, so that Qt does not pass it on to
-    // whatever control comes next; the logon panel takes it once it is up.
-    if (QWidget* focused = window.focusWidget(); focused && window.TabbedNotebook1->isAncestorOf(focused))
+    // The focus leaves what is sealed before it is hidden or disabled, so that Qt does not pass it
+    // on to whatever control comes next; the logon panel takes it once it is up.
+    if (QWidget* focused = window.focusWidget(); focused && !window.Panel1->isAncestorOf(focused))
         focused->clearFocus();
     dropSelections(window);
     withdrawOurText();
