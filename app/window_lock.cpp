@@ -24,27 +24,27 @@ constexpr const char* SealedProperty = "sealedWhileLocked";
 
 // What a locked window keeps from assistive technology: the notebook, the tab names' list that
 // lies over the Options page outside it while they are edited, and the find dialog with its text.
-std::array<QWidget*, 3> sealedParts(const TForm1& window)
+std::array<QWidget*, 3> sealedWidgets(const TForm1& window)
 {
     return {window.TabbedNotebook1, window.TabsMemo, window.FindDialog1};
 }
 
-bool isSealedPart(const QObject* object)
+bool isSealedWidget(const QObject* object)
 {
     return object->property(SealedProperty).toBool();
 }
 
-bool isInsideSealedPart(const QObject* object)
+bool isInsideSealedWidget(const QObject* object)
 {
     for (; object; object = object->parent()) {
-        if (isSealedPart(object))
+        if (isSealedWidget(object))
             return true;
     }
     return false;
 }
 
-// Stands for a control of a sealed part: no name, no text, no place, no children, no parent, so
-// that not even an object path learnt before the lock leads back to the data.
+// Stands for a sealed widget and every control in it: no name, no text, no place, no children,
+// no parent, so that not even an object path learnt before the lock leads back to the data.
 class SealedControl final : public QAccessibleObject
 {
 public:
@@ -93,7 +93,7 @@ private:
 
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
-    if (isInsideSealedPart(object))
+    if (isInsideSealedWidget(object))
         return std::make_unique<SealedControl>(object).release();
     if (auto* window = qobject_cast<TForm1*>(object))
         return std::make_unique<WindowInTree>(window).release();
@@ -122,19 +122,19 @@ void forgetInterface(QObject* object)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }
 
-void forgetInterfaces(QWidget* part)
+void forgetInterfaces(QWidget* widget)
 {
-    for (QWidget* control : part->findChildren<QWidget*>())
+    for (QWidget* control : widget->findChildren<QWidget*>())
         forgetInterface(control);
-    forgetInterface(part);
+    forgetInterface(widget);
 }
 
-// Tells a screen reader that a part left the tree or came back, so that it drops or reads it.
-void announce(QWidget* part, QAccessible::Event change)
+// Tells a screen reader that a widget left the tree or came back, so that it drops or reads it.
+void announce(QWidget* widget, QAccessible::Event change)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent event(part, change);
+    QAccessibleEvent event(widget, change);
     QAccessible::updateAccessibility(&event);
 }
 
@@ -204,23 +204,23 @@ void sealWindow(TForm1& window)
     window.TabsMemo->setEnabled(false);
 
     putFactoryFirst();
-    for (QWidget* part : sealedParts(window)) {
-        if (isSealedPart(part))
+    for (QWidget* sealed : sealedWidgets(window)) {
+        if (isSealedWidget(sealed))
             continue;
-        announce(part, QAccessible::ObjectDestroyed);
-        part->setProperty(SealedProperty, true);
-        forgetInterfaces(part);
+        announce(sealed, QAccessible::ObjectDestroyed);
+        sealed->setProperty(SealedProperty, true);
+        forgetInterfaces(sealed);
     }
 }
 
 void unsealWindow(TForm1& window)
 {
-    for (QWidget* part : sealedParts(window)) {
-        if (!isSealedPart(part))
+    for (QWidget* sealed : sealedWidgets(window)) {
+        if (!isSealedWidget(sealed))
             continue;
-        part->setProperty(SealedProperty, QVariant());
-        forgetInterfaces(part);
-        announce(part, QAccessible::ObjectCreated);
+        sealed->setProperty(SealedProperty, QVariant());
+        forgetInterfaces(sealed);
+        announce(sealed, QAccessible::ObjectCreated);
     }
     window.TabsMemo->setEnabled(true);
     window.TabbedNotebook1->setEnabled(true);
