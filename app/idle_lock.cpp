@@ -1,15 +1,19 @@
 #include "app/idle_lock.h"
 
 #include "app/main_window.h"
+#include "app/window_lock.h"
 #include "ui/dispatcher.h"
-#include "ui/find_dialog.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
 
+#include <algorithm>
+
 namespace quillbox::app {
 namespace {
+
+ScopedIdleClock* stoppedClock = nullptr;
 
 bool isUserInput(const QEvent& event)
 {
@@ -38,63 +42,60 @@ bool isLocked(const TForm1& window)
     return !window.Panel1->isHidden();
 }
 
-// Closes every open menu, every modal box and dialog, the innermost first, and the find dialog,
-// each as Escape or its Cancel would. Returns whether anything was open.
-bool closeDialogs(TForm1& window)
-{
-    bool closed = false;
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-        closed = true;
-        if (QApplication::activePopupWidget() == popup)
-            break;
-    }
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        closed = true;
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
-    if (window.FindDialog1->isVisible()) {
-        window.FindDialog1->reject();
-        closed = true;
-    }
-    return closed;
-}
-
 } // namespace
+
+IdleLock::Clock::time_point IdleLock::now()
+{
+    return stoppedClock ? stoppedClock->now_ : Clock::now();
+}
 
 IdleLock::IdleLock(TForm1& window, std::chrono::milliseconds period) : window_(window), period_(period)
 {
     if (period_ <= std::chrono::milliseconds::zero())
         return;
+    if (stoppedClock)
+        stoppedClock->locks_.push_back(this);
     timer_.setSingleShot(true);
     timer_.callOnTimeout(this, &IdleLock::periodEnded);
     QCoreApplication::instance()->installEventFilter(this);
-    sinceInput_.start();
-    timer_.start(period_);
+    lastInput_ = now();
+    checkAt(lastInput_ + period_);
+}
+
+IdleLock::~IdleLock()
+{
+    if (stoppedClock)
+        std::erase(stoppedClock->locks_, this);
 }
 
 bool IdleLock::eventFilter(QObject* watched, QEvent* event)
 {
-    // Input only restarts the clock; the timer checks it when it runs out.
+    // Input only moves the time of the last input; the check at the end of the period reads it.
     if (isUserInput(*event))
-        sinceInput_.restart();
+        lastInput_ = now();
     return QObject::eventFilter(watched, event);
+}
+
+void IdleLock::checkAt(Clock::time_point due)
+{
+    due_ = due;
+    if (stoppedClock)
+        return;
+    // Rounded up: a timer that ran out a fraction early would only find the period not yet over.
+    timer_.start(
+        std::max(std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()), std::chrono::milliseconds::zero()));
 }
 
 void IdleLock::periodEnded()
 {
-    const std::chrono::milliseconds idle{sinceInput_.elapsed()};
-    if (idle < period_) {
-        timer_.start(period_ - idle);
+    const Clock::time_point time = now();
+    if (time - lastInput_ < period_) {
+        // Input came during the period: the lock is due one period after that input, not later.
+        checkAt(lastInput_ + period_);
         return;
     }
-    sinceInput_.restart();
-    timer_.start(period_);
+    lastInput_ = time;
+    checkAt(time + period_);
     lock();
 }
 
@@ -111,6 +112,34 @@ void IdleLock::lock()
         return;
     }
     ui::runHandler([this] { window_.ReturnBtnClick(); });
+}
+
+ScopedIdleClock::ScopedIdleClock()
+{
+    Q_ASSERT(!stoppedClock);
+    stoppedClock = this;
+}
+
+ScopedIdleClock::~ScopedIdleClock()
+{
+    stoppedClock = nullptr;
+}
+
+void ScopedIdleClock::advance(std::chrono::milliseconds by)
+{
+    const IdleLock::Clock::time_point until = now_ + by;
+    const auto due = [](const IdleLock* lock) { return lock->due_.value_or(IdleLock::Clock::time_point::max()); };
+    for (;;) {
+        const auto next = std::min_element(locks_.begin(), locks_.end(),
+                                           [&due](const IdleLock* a, const IdleLock* b) { return due(a) < due(b); });
+        if (next == locks_.end() || due(*next) > until)
+            break;
+        IdleLock* lock = *next;
+        now_ = *lock->due_;
+        lock->due_.reset();
+        lock->periodEnded();
+    }
+    now_ = until;
 }
 
 } // namespace quillbox::app

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/page_table.h"
+#include "app/window_lock.h"
 #include "options/settings_files.h"
 #include "store/data_directory.h"
 #include "ui/busy_cursor.h"
@@ -50,8 +51,7 @@ void TForm1::BitBtn1Click()
         // password typed anew.
         Edit1->clear();
         Panel1->hide();
-        TabbedNotebook1->setEnabled(true);
-        TabbedNotebook1->show();
+        quillbox::app::unsealWindow(*this);
         TabbedNotebook1->setFocus(Qt::OtherFocusReason);
         // After every logon the notebook's help context is the calendar's, whatever page is in front.
         TabbedNotebook1->setHelpContext(quillbox::app::PageTable[CalendarPage].selectedHelpContext);

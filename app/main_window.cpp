@@ -2,6 +2,7 @@
 
 #include "app/accessible_names.h"
 #include "app/page_table.h"
+#include "app/window_lock.h"
 #include "store/data_directory.h"
 #include "ui/button.h"
 #include "ui/dialogs.h"
@@ -155,6 +156,9 @@ void TForm1::completeStartUp()
     quillbox::app::describeForAssistiveTechnology(*this);
     Panel1->raise();
     FormCreate();
+    // Behind the panel from the start, as after every lock: nothing of the notebook reaches the
+    // keyboard or assistive technology before the first logon.
+    quillbox::app::sealWindow(*this);
     ui::runHandler([this] { FormShow(); });
 }
 

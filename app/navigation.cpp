@@ -1,17 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/page_table.h"
+#include "app/window_lock.h"
 #include "store/data_directory.h"
 #include "ui/dispatcher.h"
 #include "ui/edit.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
 
-#include <QClipboard>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -24,21 +21,6 @@ void selectPage(TForm1& window, int page)
         return;
     window.TabbedNotebook1->setHelpContext(facts.selectedHelpContext);
     facts.select(window, page);
-}
-
-// A selection left in the window would stay on offer to other programs (the X selection) while
-// the window is locked.
-void dropSelections(TForm1& window)
-{
-    for (QPlainTextEdit* text : window.findChildren<QPlainTextEdit*>()) {
-        QTextCursor cursor = text->textCursor();
-        cursor.clearSelection();
-        text->setTextCursor(cursor);
-    }
-    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
-        edit->deselect();
-    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->ownsSelection())
-        clipboard->clear(QClipboard::Selection);
 }
 
 // Behind the logon panel of a protected directory nothing secret stays in memory: the text pages
@@ -85,13 +67,13 @@ void TForm1::ReturnBtnClick()
     // The lock always locks. A page on show that cannot be saved keeps its text behind the panel,
     // still marked as changed, and its error shows once the panel is up, then again after the
     // next logon; nobody can read the page meanwhile.
+    quillbox::app::closeDialogs(*this);
     const std::optional<QString> unsaved = ui::runHandlerKeepingError([this] { SaveMemoBtnClick(); });
-    dropSelections(*this);
+    // Sealed before the pages are emptied, so that assistive technology is not told what left them.
+    quillbox::app::sealWindow(*this);
     lockData(*this);
     Panel1->show();
     Panel1->raise();
-    // Locked means locked: no key reaches the pages behind the panel until the next logon.
-    TabbedNotebook1->setEnabled(false);
     Edit1->setFocus(Qt::OtherFocusReason);
     if (unsaved)
         ui::showError(*unsaved);

@@ -107,6 +107,11 @@ TEST_F(Accessibility, PressingATabRequestsItsPageAsAClickDoes)
 TEST_F(Accessibility, EveryControlHasANameAndTheLogonPanelReadsAsItShows)
 {
     TForm1& w = start();
+    // Before the first logon the notebook is out of reach, as after every lock.
+    EXPECT_TRUE(accessible(w.TabbedNotebook1)->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(accessible(w.TabbedNotebook1->page(Accounts))->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(accessible(w.Edit1)->text(QAccessible::Name), "Enter your password:");
+    logOn();
     for (QWidget* control : w.findChildren<QWidget*>()) {
         const QString name = control->objectName();
         if (name.isEmpty() || name.startsWith("qt_") || control->focusPolicy() == Qt::NoFocus ||

@@ -198,6 +198,8 @@ TEST_F(CalendarPage, ClockTicksEverySecond)
     logOn();
     EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_EQ(w.Timer1->interval(), 1000);
+    // The ticks themselves are watched at a shorter interval, so that the test need not wait.
+    w.Timer1->setInterval(10);
     const ui::ScopedClock clock(QDateTime(QDate(1997, 3, 15), QTime(23, 59, 58)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Label8->text() == "11:59:58 pm"; }, 3000))
         << w.Label8->text().toStdString();

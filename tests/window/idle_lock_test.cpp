@@ -1,6 +1,7 @@
 // The idle lock: after a period without input an open window locks as Return locks it, saving
-// the page on show first; a failed save does not keep it open; open boxes and
-// dialogs are closed first; a period of zero never locks. Periods are short here.
+// the page on show first, and a failed save does not keep it open; open boxes and dialogs are
+// closed first; a period of zero never locks. The lock's clock is stopped and moved on by the
+// tests, so they tell the very moment it locks without waiting for it.
 #include "app/idle_lock.h"
 #include "ui/button.h"
 #include "ui/edit.h"
@@ -14,36 +15,34 @@
 #include <QFontDialog>
 #include <QFrame>
 #include <QMessageBox>
-#include <QSignalSpy>
 #include <QTimer>
 
 using quillbox::app::IdleLock;
+using quillbox::app::ScopedIdleClock;
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr int Accounts = 2;
+constexpr std::chrono::milliseconds Period = IdleLock::DefaultPeriod;
 
 class IdleLockTest : public WindowTest
 {
 protected:
     bool locked() const { return form->Panel1->isVisible(); }
-    // Waits, handling events, until the window is locked; false when it is not within a while.
-    bool becomesLocked() const
-    {
-        return QTest::qWaitFor([this] { return locked(); }, 10000);
-    }
 };
 
 TEST_F(IdleLockTest, LocksAfterThePeriodSavingThePageOnShowFirst)
 {
+    ScopedIdleClock clock;
     TForm1& w = startAndLogOn();
     clickTab(Accounts);
     w.AccountsMemo->setFocus();
     QTest::keyClicks(w.AccountsMemo, "bank 1234");
-    IdleLock lock(w, 100ms);
+    IdleLock lock(w, Period);
 
-    ASSERT_TRUE(becomesLocked());
+    clock.advance(Period);
+    ASSERT_TRUE(locked());
     EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"bank 1234"}));
     EXPECT_FALSE(w.AccountsMemo->changed());
     EXPECT_FALSE(w.TabbedNotebook1->isEnabled()) << "locked as Return locks";
@@ -52,7 +51,46 @@ TEST_F(IdleLockTest, LocksAfterThePeriodSavingThePageOnShowFirst)
 
     logOn();
     EXPECT_EQ(w.TabbedNotebook1->pageIndex(), Accounts) << "the page in front stays";
-    EXPECT_TRUE(becomesLocked()) << "and locks again after the next period";
+    clock.advance(Period);
+    EXPECT_TRUE(locked()) << "and locks again after the next period";
+}
+
+// The lock comes one period after the last input, to the millisecond: neither sooner nor a
+// period later.
+TEST_F(IdleLockTest, LocksOnePeriodAfterTheLastInput)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::chrono::milliseconds> inputs; // since the lock was made
+        std::chrono::milliseconds locksAt;
+    } rows[] = {
+        {"no input", {}, Period},
+        {"input at minute 4", {4min}, 14min},
+        {"input a moment before the period ends", {Period - 1ms}, 2 * Period - 1ms},
+        {"input at minutes 4 and 12", {4min, 12min}, 22min},
+        {"inputs in two periods", {9min, 18min}, 28min},
+    };
+    TForm1& w = startAndLogOn();
+    for (const auto& row : rows) {
+        if (locked())
+            logOn();
+        ScopedIdleClock clock;
+        IdleLock lock(w, Period);
+        std::chrono::milliseconds elapsed{0};
+        const auto moveTo = [&](std::chrono::milliseconds moment) {
+            clock.advance(moment - elapsed);
+            elapsed = moment;
+        };
+        for (const std::chrono::milliseconds input : row.inputs) {
+            moveTo(input);
+            QTest::keyClick(w.CalendarEdit, Qt::Key_Shift);
+        }
+        moveTo(row.locksAt - 1ms);
+        EXPECT_FALSE(locked()) << row.name;
+        moveTo(row.locksAt);
+        EXPECT_TRUE(locked()) << row.name;
+    }
 }
 
 TEST_F(IdleLockTest, LocksEvenWhenThePageCannotBeSavedAndKeepsItsText)
@@ -60,9 +98,11 @@ TEST_F(IdleLockTest, LocksEvenWhenThePageCannotBeSavedAndKeepsItsText)
     TForm1& w = startAndLogOn();
     clickTab(Accounts);
     w.AccountsMemo->setLines({QString(256, 'x')});
-    IdleLock lock(w, 100ms);
+    ScopedIdleClock clock;
+    IdleLock lock(w, Period);
 
-    ASSERT_TRUE(becomesLocked());
+    clock.advance(Period);
+    ASSERT_TRUE(locked());
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_TRUE(dialogs.errors.front().startsWith("Cannot save the page Accounts: its line 1 is longer"));
     EXPECT_TRUE(w.AccountsMemo->changed());
@@ -72,7 +112,8 @@ TEST_F(IdleLockTest, LocksEvenWhenThePageCannotBeSavedAndKeepsItsText)
     logOn();
     EXPECT_EQ(dialogs.errors.size(), 2u) << "the page's error comes back after the logon";
     w.AccountsMemo->setLines({"fixed"});
-    ASSERT_TRUE(becomesLocked());
+    clock.advance(Period);
+    ASSERT_TRUE(locked());
     EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"fixed"}));
     EXPECT_EQ(dialogs.errors.size(), 2u);
 }
@@ -94,7 +135,9 @@ public:
     }
 };
 
-TEST_F(IdleLockTest, ClosesOpenBoxesAndDialogsAsIfCancelledThenLocks)
+// Once the boxes are closed the window locks at once: what the closing posted is all that runs
+// before it, and the clock does not move on.
+TEST_F(IdleLockTest, ClosesOpenBoxesAndDialogsAsIfCancelledThenLocksAtOnce)
 {
     RealBoxes boxes;
     ui::ScopedDialogs real(boxes);
@@ -115,9 +158,13 @@ TEST_F(IdleLockTest, ClosesOpenBoxesAndDialogsAsIfCancelledThenLocks)
     const QFont before = w.AccountsMemo->font();
     const QByteArray settings = fileBytes("qbxh.dat");
     {
-        IdleLock lock(w, 100ms);
+        ScopedIdleClock clock;
+        IdleLock lock(w, Period);
+        // The period ends while the dialog runs its own event loop.
+        QTimer::singleShot(0, [&clock] { clock.advance(Period); });
         w.ChangeFontButton->click(); // returns once the dialog has closed
-        ASSERT_TRUE(becomesLocked());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(locked());
     }
     EXPECT_EQ(boxes.fontSeeds.size(), 1u);
     EXPECT_EQ(w.AccountsMemo->font(), before);
@@ -131,9 +178,12 @@ TEST_F(IdleLockTest, ClosesOpenBoxesAndDialogsAsIfCancelledThenLocks)
     ASSERT_TRUE(w.FindDialog1->isVisible());
     w.FindDialog1->setFindText("absent");
     {
-        IdleLock lock(w, 100ms);
+        ScopedIdleClock clock;
+        IdleLock lock(w, Period);
+        QTimer::singleShot(0, [&clock] { clock.advance(Period); });
         emit w.FindDialog1->findNext();
-        ASSERT_TRUE(becomesLocked());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(locked());
     }
     EXPECT_EQ(boxes.messages, std::vector<QString>{"Text not found."});
     EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"bank 1234"}));
@@ -144,36 +194,36 @@ TEST_F(IdleLockTest, ClosesOpenBoxesAndDialogsAsIfCancelledThenLocks)
 
 TEST_F(IdleLockTest, InputStartsThePeriodAgain)
 {
+    ScopedIdleClock clock;
     TForm1& w = startAndLogOn();
     clickTab(Accounts);
     w.AccountsMemo->setFocus();
     IdleLock lock(w, 1s);
     // A key every 50 ms for two and a half periods: no lock while the user types.
-    int keys = 0;
     bool lockedWhileTyping = false;
-    QTimer typing;
-    typing.callOnTimeout([&] {
+    for (int keys = 0; keys < 50; ++keys) {
+        clock.advance(50ms);
         lockedWhileTyping = lockedWhileTyping || locked();
         QTest::keyClick(w.AccountsMemo, Qt::Key_Shift);
-        if (++keys == 50)
-            typing.stop();
-    });
-    typing.start(50ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keys == 50; }, 30000));
+    }
     EXPECT_FALSE(lockedWhileTyping);
     EXPECT_FALSE(locked());
-    EXPECT_TRUE(becomesLocked()) << "once the typing stops";
+    clock.advance(1s);
+    EXPECT_TRUE(locked()) << "once the typing stops";
 }
 
 TEST_F(IdleLockTest, APeriodOfZeroNeverLocks)
 {
     TForm1& w = startAndLogOn();
+    {
+        // On the real clock, nothing is left to run.
+        IdleLock lock(w, 0ms);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(locked());
+    }
+    ScopedIdleClock clock;
     IdleLock lock(w, 0ms);
-    QTimer later;
-    later.setSingleShot(true);
-    QSignalSpy spy(&later, &QTimer::timeout);
-    later.start(500ms);
-    ASSERT_TRUE(spy.wait());
+    clock.advance(24h);
     EXPECT_FALSE(locked());
 }
 

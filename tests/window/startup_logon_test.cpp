@@ -4,6 +4,7 @@
 #include "ui/help.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
+#include "ui/regional_settings.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ TEST_F(StartUp, ParksSixControlsByHidingThem)
 
 TEST_F(StartUp, GivesControlsTheirNamesCaptionsAndHints)
 {
+    // The last second of a month, so that a clock read twice would show in the month label.
+    const ui::ScopedClock clock(QDateTime(QDate(1997, 3, 31), QTime(23, 59, 59)));
     TForm1& w = start();
     const QString sortHint = "Puts lines in the page in\nalphabetical order.  Sort\nis based on first letters\n"
                              "of each line of text.";
@@ -125,8 +128,7 @@ TEST_F(StartUp, GivesControlsTheirNamesCaptionsAndHints)
     for (int page = 0; page < TForm1::PageCount; ++page)
         EXPECT_EQ(w.TabbedNotebook1->pageCaption(page), captions[page]);
 
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(w.Label5->text(), w.MonthNames->at(today.month() - 1) + ' ' + QString::number(today.year()));
+    EXPECT_EQ(w.Label5->text(), "March 1997");
     EXPECT_FALSE(w.Label8->text().isEmpty());
     EXPECT_EQ(w.Label8->text().count(':'), 2) << w.Label8->text().toStdString();
 }
