@@ -154,6 +154,25 @@ TEST_F(FileSafety, SingleByteTabNamesAndPasswordReadTheSame)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A page file that starts with a zero byte, in a directory that was never protected, is reported
+// by name when its page is selected; the logon and the other pages work.
+TEST_F(FileSafety, AZeroFirstByteIsReportedByItsPageAndBlocksNothingElse)
+{
+    const QByteArray odd = QByteArray(1, '\0') + "junk";
+    writeFile("qbxa.dat", odd);
+    writeFile("qbxb.dat", dataFile({"555 0100"}));
+    TForm1& w = start();
+    logOn();
+    EXPECT_TRUE(w.Panel1->isHidden());
+    EXPECT_TRUE(dialogs.errors.empty());
+    clickTab(Accounts);
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot read file qbxa.dat: it is protected, but the key file "
+                                                   "qbxp.dat is missing, or it is damaged."});
+    clickTab(Phones);
+    EXPECT_EQ(w.PhonesMemo->lines(), QStringList{"555 0100"});
+    EXPECT_EQ(fileBytes("qbxa.dat"), odd) << "left as it is until new text is saved";
+}
+
 TEST_F(FileSafety, FifoInPlaceOfTheSettingsFileIsRefusedAndLeftAlone)
 {
     ASSERT_EQ(mkfifo(path("qbxh.dat").toLocal8Bit().constData(), 0600), 0);
