@@ -1,13 +1,12 @@
 #include "app/window_lock.h"
 
 #include "app/main_window.h"
+#include "ui/accessibility.h"
 #include "ui/find_dialog.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
 
 #include <QAccessible>
-#include <QAccessibleObject>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -15,7 +14,6 @@
 #include <QPlainTextEdit>
 
 #include <array>
-#include <memory>
 
 namespace quillbox::app {
 namespace {
@@ -43,60 +41,18 @@ bool isInsideSealedWidget(const QObject* object)
     return false;
 }
 
-// Stands for a sealed widget and every control in it: no name, no text, no place, no children,
-// no parent, so that not even an object path learnt before the lock leads back to the data.
-class SealedControl final : public QAccessibleObject
-{
-public:
-    using QAccessibleObject::QAccessibleObject;
-
-    QAccessibleInterface* parent() const override { return nullptr; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text) const override { return {}; }
-    QAccessible::Role role() const override { return QAccessible::NoRole; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.invisible = true;
-        return state;
-    }
-};
-
-// The main window lists only the children that name it as their parent: a control kept away from
-// assistive technology, sealed here or never shown at all, is not listed either.
-class WindowInTree final : public QAccessibleWidget
-{
-public:
-    using QAccessibleWidget::QAccessibleWidget;
-
-    int childCount() const override { return static_cast<int>(listed().size()); }
-    QAccessibleInterface* child(int index) const override { return listed().value(index); }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        return static_cast<int>(listed().indexOf(child));
-    }
-
-private:
-    QList<QAccessibleInterface*> listed() const
-    {
-        QList<QAccessibleInterface*> children;
-        for (int i = 0, all = QAccessibleWidget::childCount(); i < all; ++i) {
-            QAccessibleInterface* child = QAccessibleWidget::child(i);
-            if (child && child->parent() == this)
-                children.append(child);
-        }
-        return children;
-    }
-};
-
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
+    // A sealed widget and every control in it tell nothing, so that not even an object path learnt
+    // before the lock leads back to the data.
     if (isInsideSealedWidget(object))
-        return std::make_unique<SealedControl>(object).release();
+        return ui::makeSilentInterface(object);
+    // The main window lists only the children that name it as their parent: a control kept away
+    // from assistive technology, sealed here or never shown at all, is not listed either.
     if (auto* window = qobject_cast<TForm1*>(object))
-        return std::make_unique<WindowInTree>(window).release();
+        return ui::makeFilteredWidgetInterface(
+            window,
+            [](const QAccessibleInterface* widget, QAccessibleInterface* child) { return child->parent() == widget; });
     return nullptr;
 }
 

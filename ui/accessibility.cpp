@@ -18,7 +18,6 @@ bool isHidden(const QObject* object)
     return object && object->property(HiddenProperty).toBool();
 }
 
-// A hidden control: no name, no text, no place, no children, no parent.
 class SilentControl final : public QAccessibleObject
 {
 public:
@@ -38,11 +37,10 @@ public:
     }
 };
 
-// A plain widget that lists only its children that are not hidden.
-class WidgetWithoutHidden final : public QAccessibleWidget
+class FilteredWidget final : public QAccessibleWidget
 {
 public:
-    using QAccessibleWidget::QAccessibleWidget;
+    FilteredWidget(QWidget* widget, ChildFilter keep) : QAccessibleWidget(widget), keep_(std::move(keep)) {}
 
     int childCount() const override { return static_cast<int>(listed().size()); }
     QAccessibleInterface* child(int index) const override { return listed().value(index); }
@@ -57,21 +55,25 @@ private:
         QList<QAccessibleInterface*> children;
         for (int i = 0, all = QAccessibleWidget::childCount(); i < all; ++i) {
             QAccessibleInterface* child = QAccessibleWidget::child(i);
-            if (child && !isHidden(child->object()))
+            if (child && keep_(this, child))
                 children.append(child);
         }
         return children;
     }
+
+    ChildFilter keep_;
 };
 
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
     if (isHidden(object))
-        return std::make_unique<SilentControl>(object).release();
+        return makeSilentInterface(object);
     if (className == QLatin1String("QWidget") && object && object->isWidgetType()) {
         const auto children = object->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         if (std::any_of(children.begin(), children.end(), isHidden))
-            return std::make_unique<WidgetWithoutHidden>(static_cast<QWidget*>(object)).release();
+            return makeFilteredWidgetInterface(
+                static_cast<QWidget*>(object),
+                [](const QAccessibleInterface*, QAccessibleInterface* child) { return !isHidden(child->object()); });
     }
     return nullptr;
 }
@@ -84,6 +86,16 @@ void forgetInterface(QObject* object)
 }
 
 } // namespace
+
+QAccessibleInterface* makeSilentInterface(QObject* object)
+{
+    return std::make_unique<SilentControl>(object).release();
+}
+
+QAccessibleInterface* makeFilteredWidgetInterface(QWidget* widget, ChildFilter keep)
+{
+    return std::make_unique<FilteredWidget>(widget, std::move(keep)).release();
+}
 
 void hideFromAssistiveTechnology(QWidget* control)
 {

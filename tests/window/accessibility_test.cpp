@@ -18,22 +18,6 @@ namespace {
 constexpr int Accounts = 2;
 constexpr int Phones = 3;
 
-QAccessibleInterface* accessible(QObject* object)
-{
-    return QAccessible::queryAccessibleInterface(object);
-}
-
-// Every text an interface tells: name, description, value, help and its text content.
-QString everythingTold(QAccessibleInterface* iface)
-{
-    QString told;
-    for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help})
-        told += iface->text(kind) + '\n';
-    if (QAccessibleTextInterface* text = iface->textInterface())
-        told += text->text(0, text->characterCount());
-    return told;
-}
-
 // Walks the accessible tree from an interface down.
 void walk(QAccessibleInterface* iface, const std::function<void(QAccessibleInterface*)>& visit)
 {

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "ui/dialogs.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,23 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 // The bytes of a data file holding these plain lines, enciphered.
 QByteArray dataFile(const std::vector<std::string>& plain);
+
+// What assistive technology is given for an object.
+inline QAccessibleInterface* accessible(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// Every text an interface tells: name, description, value, help and its text content.
+inline QString everythingTold(QAccessibleInterface* iface)
+{
+    QString told;
+    for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help})
+        told += iface->text(kind) + '\n';
+    if (QAccessibleTextInterface* text = iface->textInterface())
+        told += text->text(0, text->characterCount());
+    return told;
+}
 
 // The captions of the nine text pages' tabs, in page order.
 QStringList textPageCaptions(const TForm1& window);

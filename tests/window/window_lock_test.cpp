@@ -23,22 +23,6 @@ constexpr int Accounts = 2;
 const QString PageText = "bank 1234";
 const QString FindText = "needle";
 
-QAccessibleInterface* accessible(QObject* object)
-{
-    return QAccessible::queryAccessibleInterface(object);
-}
-
-// Every text an interface tells: name, description, value, help and its text content.
-QString everythingTold(QAccessibleInterface* iface)
-{
-    QString told;
-    for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help})
-        told += iface->text(kind) + '\n';
-    if (QAccessibleTextInterface* text = iface->textInterface())
-        told += text->text(0, text->characterCount());
-    return told;
-}
-
 // Every interface reached from one down, as a screen reader walks the tree.
 std::vector<QAccessibleInterface*> reachedFrom(QAccessibleInterface* root)
 {
