@@ -1,5 +1,7 @@
 #include "store/file_io.h"
 
+#include "store/file_descriptor.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -56,23 +58,6 @@ constexpr QFileDevice::Permissions WriteBits =
 
 // Data files hold secrets, so a new one is private to its owner.
 constexpr QFileDevice::Permissions NewFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Files created while it lives are readable and writable by their owner only, whatever the file
 // system does with the mode it is asked for.

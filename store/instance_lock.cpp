@@ -1,5 +1,7 @@
 #include "store/instance_lock.h"
 
+#include "store/file_descriptor.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -32,25 +34,6 @@ constexpr qsizetype MostBytesRead = 4096;
 // directory, start-up goes on after about a second.
 constexpr int MostRounds = 100;
 constexpr auto BusyPause = std::chrono::milliseconds(10);
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 bool sameFile(const struct stat& a, const struct stat& b)
 {
@@ -235,7 +218,7 @@ std::optional<QString> InstanceLock::acquire()
     };
     const char* path = encodedPath_.constData();
     for (int round = 0; round < MostRounds; ++round) {
-        Descriptor created(
+        FileDescriptor created(
             ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR));
         if (created.valid()) {
             const Claim claimed = claim(created.get());
@@ -261,7 +244,7 @@ std::optional<QString> InstanceLock::acquire()
         }
         if (!S_ISREG(entry.st_mode))
             return notRegular(entry.st_mode);
-        const Descriptor existing(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const FileDescriptor existing(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!existing.valid()) {
             const int error = errno;
             if (error == ENOENT)
