@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "store/data_directory.h"
 
 #include <QStringList>
 
@@ -12,8 +13,8 @@
 
 namespace quillbox::options {
 
-inline constexpr std::size_t MinPasswordBytes = 3;
-inline constexpr std::size_t MaxPasswordBytes = 10;
+inline constexpr std::size_t MinPasswordBytes = quillbox::store::DataDirectory::MinPlainPasswordBytes;
+inline constexpr std::size_t MaxPasswordBytes = quillbox::store::DataDirectory::MaxPlainPasswordBytes;
 inline constexpr std::size_t MaxFontFaceBytes = 31;
 // Only the first four characters of the font-size line are read.
 inline constexpr std::size_t FontSizeChars = 4;

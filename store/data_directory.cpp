@@ -223,6 +223,106 @@ void DataDirectory::saveSettings(const QStringList& lines) const
     writeTextLines(SettingsFile, lines);
 }
 
+std::optional<QString> DataDirectory::protectedPasswordRefusal(const QString& password,
+                                                               const QString& confirmation) const
+{
+    if (password != confirmation)
+        return QStringLiteral("The two entries of the new password differ. Type the same password in both");
+    const auto bytes = static_cast<std::size_t>(password.toUtf8().size());
+    if (bytes < MinProtectedPasswordBytes || bytes > MaxProtectedPasswordBytes)
+        return QStringLiteral("A password that protects the pages must be at least %1 and at most %2 bytes long (a "
+                              "plain Latin letter takes one byte, accented and non-Latin letters two to four)")
+            .arg(MinProtectedPasswordBytes)
+            .arg(MaxProtectedPasswordBytes);
+    if (password == QString::fromUtf8(build::DefaultPassword))
+        return QStringLiteral("The built-in password cannot protect the pages: everyone who has read Quillbox's "
+                              "instructions knows it. Choose another");
+    if (settingsPassword() == password)
+        return QStringLiteral("The password the settings file holds cannot protect the pages: any earlier copy of "
+                              "that file gives it away. Choose a password you have never used while this folder was "
+                              "unprotected");
+    return std::nullopt;
+}
+
+QString DataDirectory::settingsPassword() const
+{
+    try {
+        const std::string line = utf8(loadSettings().value(PasswordLine));
+        return QString::fromStdString(std::string(text::utf8Prefix(line, MaxPlainPasswordBytes)));
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
+DataDirectory::ProtectionOutcome DataDirectory::protect(const QString& newPassword, const QString& confirmation)
+{
+    if (std::optional<QString> refused = protectedPasswordRefusal(newPassword, confirmation))
+        return {std::move(refused), {}};
+    const ProtectionCheck check = protection_.createKey(utf8(newPassword));
+    if (!check.ok())
+        throw FileError(check.message());
+    // The key file proves the password from now on; the settings file keeps none.
+    saveSettings(withSettingsLine(loadSettings(), PasswordLine, {}));
+    return {std::nullopt, convertAll(FileFormat::Protected)};
+}
+
+bool DataDirectory::canUnprotect() const
+{
+    return isProtected() && protection_.fullyProtected();
+}
+
+DataDirectory::ProtectionOutcome DataDirectory::unprotect(const QString& password)
+{
+    const std::string refused = protection_.unlock(utf8(password));
+    if (!refused.empty())
+        return {QString::fromStdString(refused), {}};
+    if (static_cast<std::size_t>(password.toUtf8().size()) > MaxPlainPasswordBytes)
+        return {QStringLiteral("An unprotected folder keeps a password of at most %1 bytes, and this one is longer. "
+                               "Choose a shorter password with New Password first, then Unprotect")
+                    .arg(MaxPlainPasswordBytes),
+                {}};
+    QStringList blocked = convertAll(FileFormat::Plain);
+    if (!blocked.isEmpty())
+        return {std::nullopt, std::move(blocked)};
+    saveSettings(withSettingsLine(loadSettings(), PasswordLine, password));
+    protection_.removeKey();
+    return {};
+}
+
+DataDirectory::ProtectionOutcome DataDirectory::changePassword(const QString& current, const QString& newPassword,
+                                                               const QString& confirmation)
+{
+    if (!unwrapDataKey(protection_.logonKeyFile(), utf8(current)).check.ok())
+        return {QStringLiteral("Invalid Password"), {}};
+    if (std::optional<QString> refused = protectedPasswordRefusal(newPassword, confirmation))
+        return {std::move(refused), {}};
+    const ProtectionCheck check = protection_.changePassword(utf8(newPassword));
+    if (!check.ok())
+        throw FileError(check.message());
+    return {};
+}
+
+DataDirectory::Conversion DataDirectory::conversionUnderWay() const
+{
+    return isProtected() && !protection_.fullyProtected() ? Conversion::Protecting : Conversion::None;
+}
+
+DataDirectory::ProtectionOutcome DataDirectory::finishConversion(const QString&)
+{
+    if (conversionUnderWay() != Conversion::Protecting)
+        return {};
+    return {std::nullopt, convertAll(FileFormat::Protected)};
+}
+
+QStringList DataDirectory::convertAll(FileFormat format)
+{
+    QStringList blocked;
+    protection_.convertFiles(format, {}, [&blocked](const QString& name, const std::string& why) {
+        blocked.append(QStringLiteral("%1 could not be converted: %2").arg(name, QString::fromStdString(why)));
+    });
+    return blocked;
+}
+
 QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text)
 {
     while (lines.size() <= line)

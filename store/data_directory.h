@@ -102,10 +102,66 @@ public:
     // Writes the settings lines, checked first; the settings file is never protected.
     void saveSettings(const QStringList& lines) const;
 
+    // Protection: the opt-in encryption of the page and tab-name files with a key made from a
+    // password (store/PROTECTED_FORMAT.md).
+
+    // The shortest and longest password of a plain directory, which its settings file keeps.
+    static constexpr std::size_t MinPlainPasswordBytes = 3;
+    static constexpr std::size_t MaxPlainPasswordBytes = 10;
+    // The shortest and longest password that protects a directory.
+    static constexpr std::size_t MinProtectedPasswordBytes = 8;
+    static constexpr std::size_t MaxProtectedPasswordBytes = 128;
+
+    // What a protected directory has under way, as its key file records it: a Protect or an
+    // Unprotect that stopped before every file was converted, or a new password whose data key
+    // has not yet been put on every file.
+    enum class Conversion {
+        None,
+        Protecting,
+        Unprotecting,
+        ChangingKey,
+    };
+
+    // The outcome of a step of protection: refused before anything changed (a wrong password, a
+    // password that may not protect), or done, with the files it could not convert, each named
+    // with what the user can do. Failures to write the key file or the settings throw FileError.
+    struct ProtectionOutcome
+    {
+        std::optional<QString> refusal; // for the plain message box
+        QStringList blocked;            // one sentence a file, for the error box
+    };
+
+    // Why a new password may not protect the directory: the two entries differ, it is shorter
+    // or longer than the limits above, it is the built-in password, or the settings file has held
+    // it (any old copy of that file gives it away); nothing when it may.
+    std::optional<QString> protectedPasswordRefusal(const QString& password, const QString& confirmation) const;
+    // Protects a plain directory with a new password typed twice: the key file, then the
+    // settings' password line emptied, then every page and tab-name file.
+    ProtectionOutcome protect(const QString& newPassword, const QString& confirmation);
+    // Whether the Protection mode offers Unprotect: the directory is protected and no Protect is
+    // under way.
+    bool canUnprotect() const;
+    // Unprotects with the password, which must open the key file and fit the settings'
+    // password line (at most 10 bytes): every file to the plain format, the password line
+    // written, the key file removed last.
+    ProtectionOutcome unprotect(const QString& password);
+    // A new password for a protected directory: the current one, then the new one typed twice.
+    // Takes effect at once, with a new data key put on every protected file.
+    ProtectionOutcome changePassword(const QString& current, const QString& newPassword, const QString& confirmation);
+    // What is under way once a logon has opened the key file.
+    Conversion conversionUnderWay() const;
+    // Finishes what is under way with the password of the logon that found it.
+    ProtectionOutcome finishConversion(const QString& password);
+
     DirectoryProtection& protection() { return protection_; }
     const DirectoryProtection& protection() const { return protection_; }
 
 private:
+    // The password the settings file holds, as a plain directory's logon takes it.
+    QString settingsPassword() const;
+    // Converts every page and tab-name file there is to the format; the files it could not
+    // convert, each named with why.
+    QStringList convertAll(FileFormat format);
     // The lines of a data file, or the defaults, written there when it is missing.
     QStringList readOrCreate(const QString& name, const QStringList& defaults) const;
 

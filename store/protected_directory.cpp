@@ -179,7 +179,8 @@ ProtectionCheck DirectoryProtection::createKey(std::string_view password)
     return {};
 }
 
-void DirectoryProtection::convertFiles(FileFormat format, const std::function<void(const QString&)>& afterEach)
+void DirectoryProtection::convertFiles(FileFormat format, const std::function<void(const QString&)>& afterEach,
+                                       const std::function<void(const QString&, const std::string&)>& failed)
 {
     const bool protecting = format == FileFormat::Protected;
     for (const QString& name : protectableFiles()) {
@@ -192,6 +193,10 @@ void DirectoryProtection::convertFiles(FileFormat format, const std::function<vo
                 writeWholeFile(name, protecting ? sealed(name, plain) : plain);
             }
         } catch (const std::exception& failure) {
+            if (failed) {
+                failed(name, failure.what());
+                continue;
+            }
             const std::string action = protecting ? "protected" : "unprotected";
             const std::string again = protecting ? "Protect" : "Unprotect";
             throw FileError(name.toStdString() + " could not be " + action + " (" + failure.what() +

@@ -68,9 +68,12 @@ public:
     // password. Returns the check of a password that protects nothing.
     ProtectionCheck createKey(std::string_view password);
     // Converts every existing page file and the tab-name file to the format, one after the
-    // other, each atomically. afterEach runs after each file converted. Throws FileError naming
-    // the file that could not be converted; the files before it are converted, the rest not.
-    void convertFiles(FileFormat format, const std::function<void(const QString& name)>& afterEach = {});
+    // other, each atomically. afterEach runs after each file converted; a file that cannot be
+    // converted is left as it is and handed to failed with the reason, and the others go on.
+    void convertFiles(FileFormat format, const std::function<void(const QString& name)>& afterEach = {},
+                      const std::function<void(const QString& name, const std::string& reason)>& failed = {});
+    // The key file that logons of this run open.
+    const std::string& logonKeyFile() const { return logonKeyFile_; }
     // The last step of unprotecting: removes the key file and wipes the data key.
     void removeKey();
     // Wraps the data key with a new password; only the key file is rewritten. Logons of this run
