@@ -56,17 +56,19 @@ void CheckFailure(const ProtectionCheck& check, std::string_view file, bool hasO
     }
 }
 
-// Memory field and checksum of a key file (see store/PROTECTED_FORMAT.md).
+// Memory field of a key file, and its checksum, the last 16 bytes in either format (see
+// store/PROTECTED_FORMAT.md).
 constexpr std::size_t KeyFileMemoryAt = 17;
-constexpr std::size_t KeyFileChecksumAt = 113;
+constexpr std::size_t KeyFileChecksumBytes = 16;
 
 // The bytes with their key-file checksum made right, so that mutations reach the checks behind
 // it and the derivation; empty when the memory they ask for would make a run slow. A memory
 // beyond the largest a key file may carry is kept: it must be refused before any derivation.
 std::string withChecksum(std::string_view bytes)
 {
-    if (bytes.size() != KeyFileBytes)
+    if (bytes.size() != KeyFileBytes && bytes.size() != FirstFormatKeyFileBytes)
         return {};
+    const std::size_t checksumAt = bytes.size() - KeyFileChecksumBytes;
     std::uint64_t memory = 0;
     for (std::size_t i = 0; i < 8; ++i)
         memory |= std::uint64_t{static_cast<unsigned char>(bytes[KeyFileMemoryAt + i])} << (8 * i);
@@ -74,17 +76,21 @@ std::string withChecksum(std::string_view bytes)
         return {};
     std::string fixed(bytes);
     auto* data = reinterpret_cast<unsigned char*>(fixed.data());
-    crypto_generichash(data + KeyFileChecksumAt, KeyFileBytes - KeyFileChecksumAt, data, KeyFileChecksumAt, nullptr, 0);
+    crypto_generichash(data + checksumAt, KeyFileChecksumBytes, data, checksumAt, nullptr, 0);
     return fixed;
 }
 
 void CheckKeyFile(std::string_view bytes)
 {
-    const UnwrappedKey unwrapped = unwrapDataKey(bytes, "marmalade");
-    if (!unwrapped.check.ok())
-        CheckFailure(unwrapped.check, KeyFileName, !unwrapped.dataKey.empty());
-    else if (unwrapped.dataKey.empty())
+    const OpenedKeyFile opened = openKeyFile(bytes, "marmalade");
+    if (!opened.check.ok()) {
+        CheckFailure(opened.check, KeyFileName, !opened.dataKey.empty() || !opened.previousKey.empty());
+        return;
+    }
+    if (opened.dataKey.empty() || opened.wrapping.key.empty())
         Fail("no key beside success");
+    if (opened.previousKey.empty() == (opened.state == KeyFileState::ChangingKey))
+        Fail("a previous key outside a change of key, or none in one");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <array>
+#include <stdexcept>
 
 namespace quillbox::store {
 
@@ -254,73 +255,153 @@ QString DataDirectory::settingsPassword() const
     }
 }
 
-DataDirectory::ProtectionOutcome DataDirectory::protect(const QString& newPassword, const QString& confirmation)
+namespace {
+
+// Collects the files a step could not convert, each in a sentence that says what the user can do.
+class BlockedFiles
 {
+public:
+    explicit BlockedFiles(const char* sentence) : sentence_(sentence) {}
+    FailedFile collector()
+    {
+        return [this](const QString& name, const std::string& reason) {
+            files_.append(QString::fromUtf8(sentence_).arg(name, QString::fromStdString(reason)));
+        };
+    }
+    QStringList files() const { return files_; }
+
+private:
+    const char* sentence_;
+    QStringList files_;
+};
+
+constexpr const char* NotProtected = "%1 could not be protected (%2). Repair it, or move it out of this folder, then "
+                                     "finish with the Protection button on the Options page";
+constexpr const char* NotUnprotected = "%1 could not be unprotected (%2), so it stays protected. Restore it from a "
+                                       "backup, or delete it and lose that page, then Unprotect again";
+constexpr const char* NotRekeyed = "%1 could not take the new key (%2). Restore it from a backup, or delete it and "
+                                   "lose that page; the next logon finishes the change";
+
+} // namespace
+
+DataDirectory::ProtectionOutcome DataDirectory::protect(const QString& newPassword, const QString& confirmation,
+                                                        const AfterEachFile& afterEach)
+{
+    if (isProtected())
+        throw std::logic_error("the directory is protected already");
     if (std::optional<QString> refused = protectedPasswordRefusal(newPassword, confirmation))
         return {std::move(refused), {}};
     const ProtectionCheck check = protection_.createKey(utf8(newPassword));
     if (!check.ok())
         throw FileError(check.message());
+    if (afterEach)
+        afterEach(KeyFile);
+    return finishProtecting(afterEach);
+}
+
+DataDirectory::ProtectionOutcome DataDirectory::finishProtecting(const AfterEachFile& afterEach)
+{
     // The key file proves the password from now on; the settings file keeps none.
-    saveSettings(withSettingsLine(loadSettings(), PasswordLine, {}));
-    return {std::nullopt, convertAll(FileFormat::Protected)};
+    if (!settingsPassword().isEmpty()) {
+        saveSettings(withSettingsLine(loadSettings(), PasswordLine, {}));
+        if (afterEach)
+            afterEach(SettingsFile);
+    }
+    BlockedFiles blocked(NotProtected);
+    protection_.convertFiles(FileFormat::Protected, afterEach, blocked.collector());
+    if (blocked.files().isEmpty()) {
+        protection_.recordState(KeyFileState::Protected);
+        if (afterEach)
+            afterEach(KeyFile);
+    }
+    return {std::nullopt, blocked.files()};
 }
 
 bool DataDirectory::canUnprotect() const
 {
-    return isProtected() && protection_.fullyProtected();
+    const KeyFileState state = protection_.state();
+    return unlocked() && (state == KeyFileState::Protected || state == KeyFileState::Unprotecting);
 }
 
-DataDirectory::ProtectionOutcome DataDirectory::unprotect(const QString& password)
+DataDirectory::ProtectionOutcome DataDirectory::unprotect(const QString& password, const AfterEachFile& afterEach)
 {
-    const std::string refused = protection_.unlock(utf8(password));
-    if (!refused.empty())
-        return {QString::fromStdString(refused), {}};
+    if (!unlocked() || !protection_.opensWith(utf8(password)))
+        return {QStringLiteral("Invalid Password"), {}};
     if (static_cast<std::size_t>(password.toUtf8().size()) > MaxPlainPasswordBytes)
         return {QStringLiteral("An unprotected folder keeps a password of at most %1 bytes, and this one is longer. "
                                "Choose a shorter password with New Password first, then Unprotect")
                     .arg(MaxPlainPasswordBytes),
                 {}};
-    QStringList blocked = convertAll(FileFormat::Plain);
-    if (!blocked.isEmpty())
-        return {std::nullopt, std::move(blocked)};
+    if (protection_.state() != KeyFileState::Unprotecting) {
+        protection_.recordState(KeyFileState::Unprotecting);
+        if (afterEach)
+            afterEach(KeyFile);
+    }
+    BlockedFiles blocked(NotUnprotected);
+    protection_.convertFiles(FileFormat::Plain, afterEach, blocked.collector());
+    if (!blocked.files().isEmpty())
+        return {std::nullopt, blocked.files()};
     saveSettings(withSettingsLine(loadSettings(), PasswordLine, password));
+    if (afterEach)
+        afterEach(SettingsFile);
     protection_.removeKey();
     return {};
 }
 
 DataDirectory::ProtectionOutcome DataDirectory::changePassword(const QString& current, const QString& newPassword,
-                                                               const QString& confirmation)
+                                                               const QString& confirmation,
+                                                               const AfterEachFile& afterEach)
 {
-    if (!unwrapDataKey(protection_.logonKeyFile(), utf8(current)).check.ok())
+    if (!unlocked() || !protection_.opensWith(utf8(current)))
         return {QStringLiteral("Invalid Password"), {}};
+    if (conversionUnderWay() != Conversion::None)
+        return {QStringLiteral("A change of this folder's protection has not finished yet. Log on again to finish it, "
+                               "then choose the new password"),
+                {}};
     if (std::optional<QString> refused = protectedPasswordRefusal(newPassword, confirmation))
         return {std::move(refused), {}};
-    const ProtectionCheck check = protection_.changePassword(utf8(newPassword));
+    BlockedFiles blocked(NotRekeyed);
+    const ProtectionCheck check = protection_.changeKey(utf8(newPassword), afterEach, blocked.collector());
     if (!check.ok())
         throw FileError(check.message());
-    return {};
+    return {std::nullopt, blocked.files()};
 }
 
 DataDirectory::Conversion DataDirectory::conversionUnderWay() const
 {
-    return isProtected() && !protection_.fullyProtected() ? Conversion::Protecting : Conversion::None;
+    if (!unlocked())
+        return Conversion::None;
+    switch (protection_.state()) {
+    case KeyFileState::Protecting:
+        return Conversion::Protecting;
+    case KeyFileState::Unprotecting:
+        return Conversion::Unprotecting;
+    case KeyFileState::ChangingKey:
+        return Conversion::ChangingKey;
+    case KeyFileState::Protected:
+    case KeyFileState::Unrecorded:
+        break;
+    }
+    return Conversion::None;
 }
 
-DataDirectory::ProtectionOutcome DataDirectory::finishConversion(const QString&)
+DataDirectory::ProtectionOutcome DataDirectory::finishConversion(const QString& password,
+                                                                 const AfterEachFile& afterEach)
 {
-    if (conversionUnderWay() != Conversion::Protecting)
-        return {};
-    return {std::nullopt, convertAll(FileFormat::Protected)};
-}
-
-QStringList DataDirectory::convertAll(FileFormat format)
-{
-    QStringList blocked;
-    protection_.convertFiles(format, {}, [&blocked](const QString& name, const std::string& why) {
-        blocked.append(QStringLiteral("%1 could not be converted: %2").arg(name, QString::fromStdString(why)));
-    });
-    return blocked;
+    switch (conversionUnderWay()) {
+    case Conversion::Protecting:
+        return finishProtecting(afterEach);
+    case Conversion::Unprotecting:
+        return unprotect(password, afterEach);
+    case Conversion::ChangingKey: {
+        BlockedFiles blocked(NotRekeyed);
+        protection_.finishKeyChange(afterEach, blocked.collector());
+        return {std::nullopt, blocked.files()};
+    }
+    case Conversion::None:
+        break;
+    }
+    return {};
 }
 
 QStringList withSettingsLine(QStringList lines, SettingsLine line, const QString& text)

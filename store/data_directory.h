@@ -136,22 +136,25 @@ public:
     // it (any old copy of that file gives it away); nothing when it may.
     std::optional<QString> protectedPasswordRefusal(const QString& password, const QString& confirmation) const;
     // Protects a plain directory with a new password typed twice: the key file, then the
-    // settings' password line emptied, then every page and tab-name file.
-    ProtectionOutcome protect(const QString& newPassword, const QString& confirmation);
+    // settings' password line emptied, then every page and tab-name file, then the key file
+    // records that nothing is under way. afterEach runs after every file written.
+    ProtectionOutcome protect(const QString& newPassword, const QString& confirmation,
+                              const AfterEachFile& afterEach = {});
     // Whether the Protection mode offers Unprotect: the directory is protected and no Protect is
     // under way.
     bool canUnprotect() const;
     // Unprotects with the password, which must open the key file and fit the settings'
     // password line (at most 10 bytes): every file to the plain format, the password line
     // written, the key file removed last.
-    ProtectionOutcome unprotect(const QString& password);
+    ProtectionOutcome unprotect(const QString& password, const AfterEachFile& afterEach = {});
     // A new password for a protected directory: the current one, then the new one typed twice.
     // Takes effect at once, with a new data key put on every protected file.
-    ProtectionOutcome changePassword(const QString& current, const QString& newPassword, const QString& confirmation);
+    ProtectionOutcome changePassword(const QString& current, const QString& newPassword, const QString& confirmation,
+                                     const AfterEachFile& afterEach = {});
     // What is under way once a logon has opened the key file.
     Conversion conversionUnderWay() const;
     // Finishes what is under way with the password of the logon that found it.
-    ProtectionOutcome finishConversion(const QString& password);
+    ProtectionOutcome finishConversion(const QString& password, const AfterEachFile& afterEach = {});
 
     DirectoryProtection& protection() { return protection_; }
     const DirectoryProtection& protection() const { return protection_; }
@@ -159,9 +162,9 @@ public:
 private:
     // The password the settings file holds, as a plain directory's logon takes it.
     QString settingsPassword() const;
-    // Converts every page and tab-name file there is to the format; the files it could not
-    // convert, each named with why.
-    QStringList convertAll(FileFormat format);
+    // The rest of a Protect: the password line emptied, every file protected, and, when none
+    // was left behind, the key file records that nothing is under way.
+    ProtectionOutcome finishProtecting(const AfterEachFile& afterEach);
     // The lines of a data file, or the defaults, written there when it is missing.
     QStringList readOrCreate(const QString& name, const QStringList& defaults) const;
 

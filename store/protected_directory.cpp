@@ -6,6 +6,8 @@
 
 #include <sys/prctl.h>
 
+#include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -97,25 +99,74 @@ std::string DirectoryProtection::unlock(std::string_view password)
         return invalid;
     if (!refusal_.empty())
         return refusal_;
-    UnwrappedKey unwrapped = unwrapDataKey(logonKeyFile_, password);
-    if (!unwrapped.check.ok())
-        return unwrapped.check.message();
-    dataKey_ = std::move(unwrapped.dataKey);
+    OpenedKeyFile opened = openKeyFile(logonKeyFile_, password);
+    if (!opened.check.ok())
+        return opened.check.message();
+    dataKey_ = std::move(opened.dataKey);
+    previousKey_ = std::move(opened.previousKey);
+    wrapping_ = std::move(opened.wrapping);
+    state_ = opened.state;
+    if (state_ == KeyFileState::Unrecorded) {
+        state_ = KeyFileState::Protected;
+        for (const QString& name : protectableFiles()) {
+            try {
+                if (fileExists(name) && !isProtectedFile(name))
+                    state_ = KeyFileState::Protecting;
+            } catch (const FileError&) {
+                // Reported when the file itself is read.
+            }
+        }
+    }
     return {};
+}
+
+bool DirectoryProtection::opensWith(std::string_view password) const
+{
+    return refusal_.empty() && !logonKeyFile_.empty() && openKeyFile(logonKeyFile_, password).check.ok();
+}
+
+void DirectoryProtection::lock() noexcept
+{
+    dataKey_.wipe();
+    previousKey_.wipe();
+    wrapping_.key.wipe();
+}
+
+std::optional<std::string> DirectoryProtection::opened(const QString& name, std::string_view fileBytes,
+                                                       bool* withPreviousKey) const
+{
+    const std::string fileName = name.toStdString();
+    for (const SecretKey* key : {&dataKey_, &previousKey_}) {
+        if (key->empty())
+            continue;
+        ProtectedBytes result = openFile(*key, fileName, fileBytes);
+        if (result.check.ok()) {
+            if (withPreviousKey)
+                *withPreviousKey = key == &previousKey_;
+            return std::move(result.bytes);
+        }
+    }
+    return std::nullopt;
 }
 
 std::string DirectoryProtection::read(const QString& name) const
 {
     std::string bytes = readWholeFile(name, MaxProtectedFileBytes + 1);
-    if (fileFormat(bytes) == FileFormat::Plain)
+    if (fileFormat(bytes) == FileFormat::Plain) {
+        // Once every file is protected, a plain one was put here by someone else.
+        const bool converting = state_ == KeyFileState::Protecting || state_ == KeyFileState::Unprotecting;
+        if (unlocked() && !converting)
+            throw ProtectedFileError(name.toStdString() +
+                                     " is not protected: it was not written by Quillbox with this directory's key");
         return bytes;
+    }
     if (!unlocked())
         throw ProtectedFileError("Cannot read file " + name.toStdString() + ": it is protected, but the key file " +
                                  KeyFileName + " is missing, or it is damaged");
-    ProtectedBytes opened = openFile(dataKey_, name.toStdString(), bytes);
-    if (!opened.check.ok())
-        throw ProtectedFileError(opened.check.message());
-    return std::move(opened.bytes);
+    if (std::optional<std::string> plain = opened(name, bytes, nullptr))
+        return std::move(*plain);
+    // Opened with the data key, for the message that says why.
+    throw ProtectedFileError(openFile(dataKey_, name.toStdString(), bytes).check.message());
 }
 
 void DirectoryProtection::write(const QString& name, std::string_view plainBytes) const
@@ -130,7 +181,7 @@ void DirectoryProtection::write(const QString& name, std::string_view plainBytes
         if (fileExists(name) && read(name) == plainBytes)
             return;
     } catch (const FileError&) {
-        // Damaged or unreadable: the new content replaces it.
+        // Damaged, unreadable or none of ours: the new content replaces it.
     }
     writeWholeFile(name, sealed(name, plainBytes));
 }
@@ -143,44 +194,36 @@ std::string DirectoryProtection::sealed(const QString& name, std::string_view pl
     return std::move(result.bytes);
 }
 
-bool DirectoryProtection::fullyProtected() const
+void DirectoryProtection::writeKey(KeyFileState state)
 {
-    if (!fileExists(KeyFile) || keyFileChanged())
-        return false;
-    for (const QString& name : protectableFiles())
-        if (fileExists(name) && !isProtectedFile(name))
-            return false;
-    return true;
-}
-
-bool DirectoryProtection::keyFileChanged() const
-{
-    if (!fileExists(KeyFile))
-        return !logonKeyFile_.empty();
-    return readWholeFile(KeyFile, KeyFileBytes + 1) != logonKeyFile_;
+    std::string keyFile =
+        writeKeyFile(wrapping_, state, dataKey_, state == KeyFileState::ChangingKey ? &previousKey_ : nullptr);
+    writeWholeFile(KeyFile, keyFile);
+    logonKeyFile_ = std::move(keyFile);
+    state_ = state;
 }
 
 ProtectionCheck DirectoryProtection::createKey(std::string_view password)
 {
-    if (!logonKeyFile_.empty()) {
-        // The key file of a conversion that did not finish: the files already protected use its key.
-        const std::string refused = unlock(password);
-        if (refused.empty())
-            return {};
-        return {ProtectionCheck::Problem::WrongPassword, {}};
-    }
-    NewKeyFile created = createKeyFile(password, keyFileLimits());
-    if (!created.check.ok())
-        return created.check;
+    Wrapping wrapping = deriveWrapping(password, keyFileLimits());
+    if (!wrapping.check.ok())
+        return wrapping.check;
     forbidDumps();
-    writeWholeFile(KeyFile, created.keyFile);
-    logonKeyFile_ = std::move(created.keyFile);
-    dataKey_ = std::move(created.dataKey);
+    wrapping_ = std::move(wrapping);
+    dataKey_ = SecretKey::generate();
+    previousKey_.wipe();
+    writeKey(KeyFileState::Protecting);
     return {};
 }
 
-void DirectoryProtection::convertFiles(FileFormat format, const std::function<void(const QString&)>& afterEach,
-                                       const std::function<void(const QString&, const std::string&)>& failed)
+void DirectoryProtection::recordState(KeyFileState state)
+{
+    if (state != KeyFileState::ChangingKey)
+        previousKey_.wipe();
+    writeKey(state);
+}
+
+void DirectoryProtection::convertFiles(FileFormat format, const AfterEachFile& afterEach, const FailedFile& failed)
 {
     const bool protecting = format == FileFormat::Protected;
     for (const QString& name : protectableFiles()) {
@@ -191,19 +234,12 @@ void DirectoryProtection::convertFiles(FileFormat format, const std::function<vo
             if (isProtectedFile(name) != protecting) {
                 const std::string plain = read(name);
                 writeWholeFile(name, protecting ? sealed(name, plain) : plain);
+                if (afterEach)
+                    afterEach(name);
             }
         } catch (const std::exception& failure) {
-            if (failed) {
-                failed(name, failure.what());
-                continue;
-            }
-            const std::string action = protecting ? "protected" : "unprotected";
-            const std::string again = protecting ? "Protect" : "Unprotect";
-            throw FileError(name.toStdString() + " could not be " + action + " (" + failure.what() +
-                            "). Every file can still be read; " + again + " again to finish");
+            failed(name, failure.what());
         }
-        if (afterEach)
-            afterEach(name);
     }
 }
 
@@ -212,15 +248,54 @@ void DirectoryProtection::removeKey()
     if (fileExists(KeyFile) && !QFile::remove(KeyFile))
         throw FileError(std::string("Cannot remove file ") + KeyFileName);
     logonKeyFile_.clear();
-    dataKey_.wipe();
+    lock();
+    state_ = KeyFileState::Protected;
 }
 
-ProtectionCheck DirectoryProtection::changePassword(std::string_view newPassword) const
+ProtectionCheck DirectoryProtection::changeKey(std::string_view newPassword, const AfterEachFile& afterEach,
+                                               const FailedFile& failed)
 {
-    ProtectedBytes rewrapped = rewrapKeyFile(dataKey_, newPassword, keyFileLimits());
-    if (rewrapped.check.ok())
-        writeWholeFile(KeyFile, rewrapped.bytes);
-    return rewrapped.check;
+    // A change under way must finish first: files may still have the previous key.
+    if (!unlocked() || state_ != KeyFileState::Protected)
+        throw std::logic_error("the key changes only in a protected directory with nothing under way");
+    Wrapping wrapping = deriveWrapping(newPassword, keyFileLimits());
+    if (!wrapping.check.ok())
+        return wrapping.check;
+    SecretKey fresh = SecretKey::generate();
+    previousKey_ = std::move(dataKey_);
+    dataKey_ = std::move(fresh);
+    wrapping_ = std::move(wrapping);
+    writeKey(KeyFileState::ChangingKey);
+    if (afterEach)
+        afterEach(KeyFile);
+    finishKeyChange(afterEach, failed);
+    return {};
+}
+
+void DirectoryProtection::finishKeyChange(const AfterEachFile& afterEach, const FailedFile& failed)
+{
+    bool everyFile = true;
+    for (const QString& name : protectableFiles()) {
+        try {
+            if (!isProtectedFile(name))
+                continue;
+            const std::string bytes = readWholeFile(name, MaxProtectedFileBytes + 1);
+            bool withPreviousKey = false;
+            const std::optional<std::string> plain = opened(name, bytes, &withPreviousKey);
+            if (!plain)
+                throw ProtectedFileError(openFile(dataKey_, name.toStdString(), bytes).check.message());
+            if (!withPreviousKey)
+                continue;
+            writeWholeFile(name, sealed(name, *plain));
+            if (afterEach)
+                afterEach(name);
+        } catch (const std::exception& failure) {
+            everyFile = false;
+            failed(name, failure.what());
+        }
+    }
+    if (everyFile)
+        recordState(KeyFileState::Protected);
 }
 
 } // namespace quillbox::store

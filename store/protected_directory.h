@@ -1,6 +1,6 @@
-// The window side of protected data files: which format each data file of the current directory
-// is read and written in, the key file as read at start-up, the data key while the user is logged
-// on, and the conversion of a directory between the two formats.
+// The protection of the current directory for one run: which format each data file is read and
+// written in, the key file as read at start-up, the keys while the user is logged on, what the
+// key file records as under way, and the steps that convert the directory or change its key.
 #pragma once
 
 #include <QString>
@@ -19,14 +19,19 @@ namespace quillbox::store {
 PasswordHashLimits keyFileLimits();
 void setKeyFileLimits(const PasswordHashLimits& limits);
 
-// A protected file that cannot be read: damaged, of a newer format, or no data key to open it.
+// A protected file that cannot be read: damaged, of a newer format, no data key to open it, or a
+// plain file where only protected files belong.
 class ProtectedFileError : public FileError
 {
 public:
     using FileError::FileError;
 };
 
-// The protection of the current directory for one run of the program.
+// Called after each file a step has written; tests end the process there.
+using AfterEachFile = std::function<void(const QString& name)>;
+// Told of each file a step could not convert, with the reason, while the others go on.
+using FailedFile = std::function<void(const QString& name, const std::string& reason)>;
+
 class DirectoryProtection
 {
 public:
@@ -38,56 +43,67 @@ public:
     // Whether, without a key file, page or tab-name files in the protected format lie here.
     bool protectedFilesWithoutKey() const { return protectedFilesWithoutKey_; }
     static std::string missingKeyMessage();
-    // Whether the data key is held, so that protected files can be read and written.
+    // Whether the keys are held, so that protected files can be read and written.
     bool unlocked() const { return !dataKey_.empty(); }
 
-    // Opens the key file read at start-up with the password and holds the data key. Returns the
-    // message for the user when it does not open: "Invalid Password" for a wrong or empty one,
-    // and why no password can open the directory when its key file is missing or damaged.
+    // Opens the key file with the password and holds its keys. Returns the message for the user
+    // when it does not open: "Invalid Password" for a wrong or empty one, and why no password can
+    // open the directory when its key file is missing or damaged.
     std::string unlock(std::string_view password);
-    // Wipes the data key.
-    void lock() noexcept { dataKey_.wipe(); }
+    // Whether the password opens the key file, without holding anything.
+    bool opensWith(std::string_view password) const;
+    // Wipes the keys.
+    void lock() noexcept;
+    // What the key file records as under way, once unlocked. A key file of the first format
+    // records nothing: its directory counts as protecting while any file is still plain.
+    KeyFileState state() const { return state_; }
 
-    // The bytes of the plain format that the data file holds, whichever format it is in.
-    // Throws FileError, or ProtectedFileError for a protected file that cannot be opened.
+    // The bytes of the plain format that the data file holds, whichever format it is in. Once the
+    // directory is protected and no conversion is under way, a plain page or tab-name file is
+    // none of ours and is refused. Throws FileError, or ProtectedFileError.
     std::string read(const QString& name) const;
-    // Writes the bytes of the plain format, sealed while the data key is held unless the file is
-    // the settings file, which is never protected. A file that holds these bytes already, in
-    // either format, is left untouched.
+    // Writes the bytes of the plain format, sealed while the keys are held unless the file is the
+    // settings file, which is never protected. A file that holds these bytes already, in either
+    // format, is left untouched.
     void write(const QString& name, std::string_view plainBytes) const;
 
-    // Whether the key file is in place, every existing page and tab-name file is protected and
-    // the key file is still the one that logons of this run open.
-    bool fullyProtected() const;
-    // Whether the key file on disk is another one than logons of this run open (a new password
-    // was chosen in this run).
-    bool keyFileChanged() const;
-
-    // The first step of protecting: writes a new key file wrapping a fresh data key with the
-    // password, or, when the key file of an unfinished conversion is in place, opens it with the
-    // password. Returns the check of a password that protects nothing.
+    // The first step of protecting: a key file with a fresh data key wrapped with the password,
+    // recording that a Protect is under way. Returns the check of a password that protects
+    // nothing.
     ProtectionCheck createKey(std::string_view password);
-    // Converts every existing page file and the tab-name file to the format, one after the
-    // other, each atomically. afterEach runs after each file converted; a file that cannot be
-    // converted is left as it is and handed to failed with the reason, and the others go on.
-    void convertFiles(FileFormat format, const std::function<void(const QString& name)>& afterEach = {},
-                      const std::function<void(const QString& name, const std::string& reason)>& failed = {});
-    // The key file that logons of this run open.
-    const std::string& logonKeyFile() const { return logonKeyFile_; }
-    // The last step of unprotecting: removes the key file and wipes the data key.
+    // Records in the key file what is under way now; the keys stay.
+    void recordState(KeyFileState state);
+    // Converts every existing page file and the tab-name file to the format, each atomically.
+    void convertFiles(FileFormat format, const AfterEachFile& afterEach, const FailedFile& failed);
+    // The last step of unprotecting: removes the key file and wipes the keys.
     void removeKey();
-    // Wraps the data key with a new password; only the key file is rewritten. Logons of this run
-    // go on opening the key file read at start-up.
-    ProtectionCheck changePassword(std::string_view newPassword) const;
+    // A new password with a new data key: first a key file that records the change and holds
+    // both keys under the new password, then every protected file sealed with the new key, then
+    // the key file with the new key alone. Takes effect at once: logons of this run open the new
+    // key file. A crash at any point leaves every file readable with the old password (before the
+    // new key file is in place) or the new one. Returns the check of a password that protects
+    // nothing.
+    ProtectionCheck changeKey(std::string_view newPassword, const AfterEachFile& afterEach, const FailedFile& failed);
+    // Puts the data key on every file that still has the previous one, then records that nothing
+    // is under way, unless a file could not be sealed.
+    void finishKeyChange(const AfterEachFile& afterEach, const FailedFile& failed);
 
 private:
     // The protected file of that name holding these bytes of the plain format.
     std::string sealed(const QString& name, std::string_view plainBytes) const;
+    // The plain bytes of a protected file, opened with the data key or, while it changes, with
+    // the previous one; nothing when neither opens it.
+    std::optional<std::string> opened(const QString& name, std::string_view fileBytes, bool* withPreviousKey) const;
+    // Writes the key file for the state with the keys held, and logons open it from now on.
+    void writeKey(KeyFileState state);
 
     std::string logonKeyFile_;
     std::string refusal_; // why no logon can succeed, when the key file is unreadable
     bool protectedFilesWithoutKey_ = false;
     SecretKey dataKey_;
+    SecretKey previousKey_;
+    Wrapping wrapping_;
+    KeyFileState state_ = KeyFileState::Protected;
 };
 
 } // namespace quillbox::store

@@ -13,23 +13,46 @@ namespace {
 // Both tags begin with a zero byte; see fileFormat.
 constexpr std::string_view ProtectedTag{"\0QBXDAT", 7};
 constexpr std::string_view KeyFileTag{"\0QBXKEY", 7};
+// The version of protected data files, and the versions of the key file.
 constexpr unsigned char FormatVersion = 1;
+constexpr unsigned char FirstKeyFileVersion = 1;
+constexpr unsigned char KeyFileVersion = 2;
 
-// Fields of the key file, in order; see PROTECTED_FORMAT.md.
+// Fields of the key file, in order; see PROTECTED_FORMAT.md. Both formats share the header up to
+// the salt; the second then records the state and wraps two keys.
 constexpr std::size_t SaltBytes = crypto_pwhash_argon2id_SALTBYTES;
 constexpr std::size_t ChecksumBytes = 16;
+constexpr std::size_t VersionAt = ProtectedHeaderBytes - 1;
 constexpr std::size_t AlgorithmAt = ProtectedHeaderBytes;
 constexpr std::size_t OperationsAt = AlgorithmAt + 1;
 constexpr std::size_t MemoryAt = OperationsAt + 8;
 constexpr std::size_t SaltAt = MemoryAt + 8;
-constexpr std::size_t KeyNonceAt = SaltAt + SaltBytes;
-constexpr std::size_t WrappedKeyAt = KeyNonceAt + NonceBytes;
-constexpr std::size_t ChecksumAt = WrappedKeyAt + SecretKey::Bytes + MacBytes;
+constexpr std::size_t KeyFileHeaderBytes = SaltAt + SaltBytes;
+
+// The layout of a key file of one format.
+struct KeyFileLayout
+{
+    std::size_t nonceAt;     // everything before it is authenticated with the wrapped keys
+    std::size_t wrappedKeys; // how many keys it wraps
+    std::size_t wrappedAt;
+    std::size_t checksumAt;
+    std::size_t size;
+};
+constexpr KeyFileLayout layoutOf(std::size_t nonceAt, std::size_t wrappedKeys)
+{
+    const std::size_t wrappedAt = nonceAt + NonceBytes;
+    const std::size_t checksumAt = wrappedAt + wrappedKeys * SecretKey::Bytes + MacBytes;
+    return {nonceAt, wrappedKeys, wrappedAt, checksumAt, checksumAt + ChecksumBytes};
+}
+constexpr KeyFileLayout FirstLayout = layoutOf(KeyFileHeaderBytes, 1);
+constexpr std::size_t StateAt = KeyFileHeaderBytes;
+constexpr KeyFileLayout Layout = layoutOf(StateAt + 1, 2);
 
 static_assert(NonceBytes == crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
 static_assert(MacBytes == crypto_aead_xchacha20poly1305_ietf_ABYTES);
 static_assert(ChecksumBytes >= crypto_generichash_BYTES_MIN);
-static_assert(ChecksumAt + ChecksumBytes == KeyFileBytes);
+static_assert(FirstLayout.size == FirstFormatKeyFileBytes);
+static_assert(Layout.size == KeyFileBytes);
 static_assert(crypto_pwhash_argon2id_ALG_ARGON2ID13 < 256);
 
 // Limits a key file may carry: from the library's least to its SENSITIVE ones, so that a damaged
@@ -143,6 +166,58 @@ std::string ProtectionCheck::message() const
     return {};
 }
 
+Wrapping deriveWrapping(std::string_view password, const PasswordHashLimits& limits)
+{
+    startSodium();
+    if (!withinLimits(limits))
+        throw std::invalid_argument("password hash limits outside the range a key file may carry");
+    if (password.empty())
+        return {failure(ProtectionCheck::Problem::EmptyPassword), {}, {}};
+    std::string header;
+    header.reserve(KeyFileHeaderBytes);
+    header += KeyFileTag;
+    header += static_cast<char>(KeyFileVersion);
+    header += static_cast<char>(crypto_pwhash_argon2id_ALG_ARGON2ID13);
+    appendLittleEndian(header, limits.operations);
+    appendLittleEndian(header, limits.memoryBytes);
+    std::array<unsigned char, SaltBytes> salt{};
+    randombytes_buf(salt.data(), salt.size());
+    header.append(reinterpret_cast<const char*>(salt.data()), salt.size());
+    SecretKey key = deriveKey(password, salt.data(), limits);
+    if (key.empty())
+        return {failure(ProtectionCheck::Problem::OutOfMemory), {}, {}};
+    return {{}, std::move(key), std::move(header)};
+}
+
+std::string writeKeyFile(const Wrapping& wrapping, KeyFileState state, const SecretKey& dataKey,
+                         const SecretKey* previousKey)
+{
+    requireKey(dataKey);
+    if (wrapping.key.empty() || wrapping.header.size() != KeyFileHeaderBytes || state == KeyFileState::Unrecorded)
+        throw std::logic_error("a key file needs a wrapping and a state to record");
+    // The two keys side by side, the second all zero unless the key changes; wiped once sealed.
+    std::array<unsigned char, 2 * SecretKey::Bytes> plain{};
+    std::copy(dataKey.data(), dataKey.data() + SecretKey::Bytes, plain.begin());
+    if (previousKey && !previousKey->empty())
+        std::copy(previousKey->data(), previousKey->data() + SecretKey::Bytes, plain.begin() + SecretKey::Bytes);
+
+    std::string bytes = wrapping.header;
+    bytes += static_cast<char>(state);
+    // Everything before the nonce, the state included, is authenticated with the wrapped keys.
+    const std::string associated = bytes;
+    std::array<unsigned char, NonceBytes> nonce{};
+    randombytes_buf(nonce.data(), nonce.size());
+    bytes.append(reinterpret_cast<const char*>(nonce.data()), nonce.size());
+    bytes.resize(Layout.checksumAt);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(bytesOf(bytes) + Layout.wrappedAt, nullptr, plain.data(), plain.size(),
+                                               bytesOf(associated), associated.size(), nullptr, nonce.data(),
+                                               wrapping.key.data());
+    sodium_memzero(plain.data(), plain.size());
+    const auto sum = checksum(bytes);
+    bytes.append(reinterpret_cast<const char*>(sum.data()), sum.size());
+    return bytes;
+}
+
 NewKeyFile createKeyFile(std::string_view password, const PasswordHashLimits& limits)
 {
     NewKeyFile created{{}, SecretKey::generate(), {}};
@@ -157,70 +232,77 @@ NewKeyFile createKeyFile(std::string_view password, const PasswordHashLimits& li
 ProtectedBytes rewrapKeyFile(const SecretKey& dataKey, std::string_view newPassword, const PasswordHashLimits& limits)
 {
     requireKey(dataKey);
-    if (!withinLimits(limits))
-        throw std::invalid_argument("password hash limits outside the range a key file may carry");
-    if (newPassword.empty())
-        return {failure(ProtectionCheck::Problem::EmptyPassword), {}};
-
-    std::string bytes;
-    bytes.reserve(KeyFileBytes);
-    bytes += KeyFileTag;
-    bytes += static_cast<char>(FormatVersion);
-    bytes += static_cast<char>(crypto_pwhash_argon2id_ALG_ARGON2ID13);
-    appendLittleEndian(bytes, limits.operations);
-    appendLittleEndian(bytes, limits.memoryBytes);
-    std::array<unsigned char, SaltBytes> salt{};
-    randombytes_buf(salt.data(), salt.size());
-    bytes.append(reinterpret_cast<const char*>(salt.data()), salt.size());
-
-    const SecretKey wrappingKey = deriveKey(newPassword, salt.data(), limits);
-    if (wrappingKey.empty())
-        return {failure(ProtectionCheck::Problem::OutOfMemory), {}};
-
-    // Everything before the nonce is authenticated with the wrapped key.
-    const std::string associated = bytes;
-    std::array<unsigned char, NonceBytes> nonce{};
-    randombytes_buf(nonce.data(), nonce.size());
-    bytes.append(reinterpret_cast<const char*>(nonce.data()), nonce.size());
-    bytes.resize(ChecksumAt);
-    crypto_aead_xchacha20poly1305_ietf_encrypt(bytesOf(bytes) + WrappedKeyAt, nullptr, dataKey.data(), SecretKey::Bytes,
-                                               bytesOf(associated), associated.size(), nullptr, nonce.data(),
-                                               wrappingKey.data());
-    const auto sum = checksum(bytes);
-    bytes.append(reinterpret_cast<const char*>(sum.data()), sum.size());
-    return {{}, std::move(bytes)};
+    Wrapping wrapping = deriveWrapping(newPassword, limits);
+    if (!wrapping.check.ok())
+        return {std::move(wrapping.check), {}};
+    return {{}, writeKeyFile(wrapping, KeyFileState::Protected, dataKey)};
 }
 
-UnwrappedKey unwrapDataKey(std::string_view keyFile, std::string_view password)
+OpenedKeyFile openKeyFile(std::string_view keyFile, std::string_view password)
 {
     startSodium();
+    OpenedKeyFile opened;
+    const auto refuse = [&opened](ProtectionCheck::Problem problem) {
+        const bool namesFile =
+            problem == ProtectionCheck::Problem::Damaged || problem == ProtectionCheck::Problem::NewerFormat;
+        opened.check = failure(problem, namesFile ? KeyFileName : "");
+        return std::move(opened);
+    };
     if (password.empty())
-        return {failure(ProtectionCheck::Problem::EmptyPassword), {}};
-    if (ProtectionCheck header = checkHeader(keyFile, KeyFileTag, KeyFileName); !header.ok())
-        return {std::move(header), {}};
+        return refuse(ProtectionCheck::Problem::EmptyPassword);
+    if (keyFile.size() < ProtectedHeaderBytes || keyFile.substr(0, KeyFileTag.size()) != KeyFileTag)
+        return refuse(ProtectionCheck::Problem::Damaged);
+    const auto version = static_cast<unsigned char>(keyFile[VersionAt]);
+    if (version > KeyFileVersion)
+        return refuse(ProtectionCheck::Problem::NewerFormat);
+    if (version != FirstKeyFileVersion && version != KeyFileVersion)
+        return refuse(ProtectionCheck::Problem::Damaged);
+    const KeyFileLayout& layout = version == KeyFileVersion ? Layout : FirstLayout;
+    if (keyFile.size() != layout.size)
+        return refuse(ProtectionCheck::Problem::Damaged);
 
-    if (keyFile.size() != KeyFileBytes)
-        return {failure(ProtectionCheck::Problem::Damaged, KeyFileName), {}};
     const PasswordHashLimits limits{readLittleEndian(keyFile, OperationsAt),
                                     static_cast<std::size_t>(readLittleEndian(keyFile, MemoryAt))};
     const bool whole = static_cast<unsigned char>(keyFile[AlgorithmAt]) == crypto_pwhash_argon2id_ALG_ARGON2ID13 &&
                        withinLimits(limits) &&
-                       sodium_memcmp(checksum(keyFile.substr(0, ChecksumAt)).data(), bytesOf(keyFile) + ChecksumAt,
-                                     ChecksumBytes) == 0;
-    if (!whole)
-        return {failure(ProtectionCheck::Problem::Damaged, KeyFileName), {}};
+                       sodium_memcmp(checksum(keyFile.substr(0, layout.checksumAt)).data(),
+                                     bytesOf(keyFile) + layout.checksumAt, ChecksumBytes) == 0;
+    const auto state =
+        version == KeyFileVersion ? static_cast<KeyFileState>(keyFile[StateAt]) : KeyFileState::Unrecorded;
+    if (!whole || (version == KeyFileVersion && static_cast<unsigned char>(state) > 3))
+        return refuse(ProtectionCheck::Problem::Damaged);
 
-    const SecretKey wrappingKey = deriveKey(password, bytesOf(keyFile) + SaltAt, limits);
+    SecretKey wrappingKey = deriveKey(password, bytesOf(keyFile) + SaltAt, limits);
     if (wrappingKey.empty())
-        return {failure(ProtectionCheck::Problem::OutOfMemory), {}};
+        return refuse(ProtectionCheck::Problem::OutOfMemory);
 
-    SecretKey dataKey = SecretKey::allocate();
-    const std::string_view associated = keyFile.substr(0, KeyNonceAt);
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(dataKey.data(), nullptr, nullptr, bytesOf(keyFile) + WrappedKeyAt,
-                                                   SecretKey::Bytes + MacBytes, bytesOf(associated), associated.size(),
-                                                   bytesOf(keyFile) + KeyNonceAt, wrappingKey.data()) != 0)
-        return {failure(ProtectionCheck::Problem::WrongPassword), {}};
-    return {{}, std::move(dataKey)};
+    std::array<unsigned char, 2 * SecretKey::Bytes> plain{};
+    const std::size_t plainBytes = layout.wrappedKeys * SecretKey::Bytes;
+    const std::string_view associated = keyFile.substr(0, layout.nonceAt);
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), nullptr, nullptr, bytesOf(keyFile) + layout.wrappedAt,
+                                                   plainBytes + MacBytes, bytesOf(associated), associated.size(),
+                                                   bytesOf(keyFile) + layout.nonceAt, wrappingKey.data()) != 0)
+        return refuse(ProtectionCheck::Problem::WrongPassword);
+    opened.state = state;
+    opened.dataKey = SecretKey::allocate();
+    std::copy(plain.begin(), plain.begin() + SecretKey::Bytes, opened.dataKey.data());
+    if (state == KeyFileState::ChangingKey) {
+        opened.previousKey = SecretKey::allocate();
+        std::copy(plain.begin() + SecretKey::Bytes, plain.begin() + 2 * SecretKey::Bytes, opened.previousKey.data());
+    }
+    sodium_memzero(plain.data(), plain.size());
+    // The same password and salt give the same wrapping key in either format, so a key file of
+    // the first format is written again in the second without asking for the password.
+    std::string header(keyFile.substr(0, KeyFileHeaderBytes));
+    header[VersionAt] = static_cast<char>(KeyFileVersion);
+    opened.wrapping = {{}, std::move(wrappingKey), std::move(header)};
+    return opened;
+}
+
+UnwrappedKey unwrapDataKey(std::string_view keyFile, std::string_view password)
+{
+    OpenedKeyFile opened = openKeyFile(keyFile, password);
+    return {std::move(opened.check), std::move(opened.dataKey)};
 }
 
 ProtectedBytes sealFile(const SecretKey& dataKey, std::string_view fileName, std::string_view plainBytes)

@@ -22,7 +22,10 @@ inline constexpr std::size_t NonceBytes = 24;
 inline constexpr std::size_t MacBytes = 16;
 inline constexpr std::size_t ProtectedOverheadBytes = ProtectedHeaderBytes + NonceBytes + MacBytes;
 inline constexpr std::size_t MaxProtectedFileBytes = MaxFileBytes + ProtectedOverheadBytes;
-inline constexpr std::size_t KeyFileBytes = 129;
+// The key file as written now (format 2, which records what is under way and may hold a second
+// data key), and as the first format wrote it, which is still read.
+inline constexpr std::size_t KeyFileBytes = 162;
+inline constexpr std::size_t FirstFormatKeyFileBytes = 129;
 
 // Which of the two formats a data file's bytes are in. Every protected file and the key file
 // begin with a zero byte, which no file of the plain format begins with (its text ends at the
@@ -66,6 +69,27 @@ struct ProtectionCheck
     std::string message() const;
 };
 
+// What a protected directory has under way, as its key file records it (authenticated with the
+// keys it holds): nothing, a Protect or an Unprotect that has not converted every file yet, or a
+// change of the data key that has not yet put the new key on every file.
+enum class KeyFileState : unsigned char {
+    Protected = 0,
+    Protecting = 1,
+    Unprotecting = 2,
+    ChangingKey = 3,
+    Unrecorded = 255, // a key file of the first format, which records nothing
+};
+
+// The key derived from a password, with the fields that a key file wrapped with it carries
+// before its nonce (tag, version, algorithm, limits and salt). Held while a directory is open, so
+// that its key file can be written again with another state without deriving the key anew.
+struct Wrapping
+{
+    ProtectionCheck check;
+    SecretKey key;
+    std::string header;
+};
+
 // A new data key and the key file that holds it.
 struct NewKeyFile
 {
@@ -79,6 +103,25 @@ struct UnwrappedKey
     ProtectionCheck check;
     SecretKey dataKey;
 };
+
+// Everything a key file holds once the password has opened it.
+struct OpenedKeyFile
+{
+    ProtectionCheck check;
+    KeyFileState state = KeyFileState::Protected;
+    SecretKey dataKey;
+    SecretKey previousKey; // while the data key changes: the one that some files still have
+    Wrapping wrapping;     // empty for a key file of the first format
+};
+
+// A fresh salt and the key derived from the password with it.
+Wrapping deriveWrapping(std::string_view password, const PasswordHashLimits& limits = defaultPasswordHashLimits());
+// The bytes of a key file: the data key (and while it changes, the previous one) wrapped with
+// the wrapping, under a fresh nonce, recording the state.
+std::string writeKeyFile(const Wrapping& wrapping, KeyFileState state, const SecretKey& dataKey,
+                         const SecretKey* previousKey = nullptr);
+// Opens a key file of either format with the password.
+OpenedKeyFile openKeyFile(std::string_view keyFile, std::string_view password);
 
 struct ProtectedBytes
 {

@@ -45,14 +45,13 @@ protected:
         setKeyFileLimits({crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN});
     }
 
-    // Protects the directory with the password, as the Options page does, and empties the
-    // settings' password line.
-    static void protect(const std::string& password)
+    // Protects the directory with the password, as the Options page does.
+    static void protect(const QString& password)
     {
         DataDirectory directory;
-        ASSERT_TRUE(directory.protection().createKey(password).ok());
-        directory.protection().convertFiles(FileFormat::Protected);
-        directory.saveSettings(withSettingsLine(directory.loadSettings(), PasswordLine, {}));
+        const DataDirectory::ProtectionOutcome outcome = directory.protect(password, password);
+        ASSERT_EQ(outcome.refusal, std::nullopt);
+        ASSERT_TRUE(outcome.blocked.isEmpty());
     }
 
     static std::optional<QString> password(const char* text) { return QString::fromUtf8(text); }
@@ -74,7 +73,7 @@ TEST_F(DataDirectoryTest, APlainDirectoryAdmitsOnlyThePasswordInForce)
 TEST_F(DataDirectoryTest, AProtectedDirectoryOpensToItsPasswordAndShutsOnLock)
 {
     write("qbxa.dat", dataFileBytes({"bank 1234"}));
-    protect("quince");
+    protect("quincetart");
     DataDirectory directory;
     ASSERT_TRUE(directory.isProtected());
     EXPECT_EQ(directory.tabNamesAtStart(), DataDirectory::defaultTabNames()) << "its names open only after a logon";
@@ -82,7 +81,7 @@ TEST_F(DataDirectoryTest, AProtectedDirectoryOpensToItsPasswordAndShutsOnLock)
     EXPECT_EQ(directory.logOn("", password("")), QString("Invalid Password"));
     EXPECT_THROW(directory.readTextLines("qbxa.dat"), ProtectedFileError);
 
-    ASSERT_EQ(directory.logOn("quince", password("")), std::nullopt);
+    ASSERT_EQ(directory.logOn("quincetart", password("")), std::nullopt);
     EXPECT_EQ(directory.readTextLines("qbxa.dat"), QStringList{"bank 1234"});
     EXPECT_EQ(directory.loadTabNames(), DataDirectory::defaultTabNames());
     directory.lock();
@@ -93,13 +92,13 @@ TEST_F(DataDirectoryTest, AProtectedDirectoryOpensToItsPasswordAndShutsOnLock)
 TEST_F(DataDirectoryTest, APageWrittenRightAfterUnprotectIsAPlainFileTheNextRunReads)
 {
     write("qbxa.dat", dataFileBytes({"bank 1234"}));
-    protect("quince");
+    protect("quincetart");
     {
         DataDirectory directory;
-        ASSERT_EQ(directory.logOn("quince", password("")), std::nullopt);
-        directory.protection().convertFiles(FileFormat::Plain);
-        directory.saveSettings(withSettingsLine(directory.loadSettings(), PasswordLine, "quince"));
-        directory.protection().removeKey();
+        ASSERT_EQ(directory.logOn("quincetart", password("")), std::nullopt);
+        const DataDirectory::ProtectionOutcome outcome = directory.unprotect("quincetart");
+        ASSERT_EQ(outcome.refusal, std::nullopt);
+        ASSERT_TRUE(outcome.blocked.isEmpty());
         EXPECT_FALSE(directory.unlocked()) << "the data key goes with the key file";
         directory.writeTextLines("qbxa.dat", {"bank 5678"}, "Accounts");
     }
@@ -107,7 +106,7 @@ TEST_F(DataDirectoryTest, APageWrittenRightAfterUnprotectIsAPlainFileTheNextRunR
     EXPECT_EQ(read("qbxa.dat"), dataFileBytes({"bank 5678"})) << "written in the plain format";
     DataDirectory next;
     EXPECT_FALSE(next.isProtected());
-    EXPECT_EQ(next.logOn("quince", password("quince")), std::nullopt);
+    EXPECT_EQ(next.logOn("quincetart", password("quincetart")), std::nullopt);
     EXPECT_EQ(next.readTextLines("qbxa.dat"), QStringList{"bank 5678"});
 }
 
@@ -134,10 +133,12 @@ TEST_F(DataDirectoryTest, AProtectedFileWithoutAKeyFileIsReportedByNameAndTheRes
     }
 
     // A protected directory whose key file was lost opens to no password, and says why.
-    protect("quince");
+    std::remove("qbxa.dat");
+    std::remove("qbxg.dat");
+    protect("quincetart");
     std::remove("qbxp.dat");
     DataDirectory lost;
-    EXPECT_EQ(lost.logOn("quince", password("")), QString::fromStdString(DirectoryProtection::missingKeyMessage()));
+    EXPECT_EQ(lost.logOn("quincetart", password("")), QString::fromStdString(DirectoryProtection::missingKeyMessage()));
 }
 
 TEST_F(DataDirectoryTest, FreshTabNamesAndSettingsAreWrittenWithTheDefaults)

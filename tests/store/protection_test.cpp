@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -196,8 +198,12 @@ TEST_F(Protection, DamagedKeyFileIsReportedAndNeverTakenForAWrongPassword)
         std::string altered = keyFile();
         altered[at] = static_cast<char>(altered[at] ^ 0x01);
         const UnwrappedKey unwrapped = unwrapDataKey(altered, "marmalade");
-        EXPECT_EQ(unwrapped.check.problem, Problem::Damaged) << "byte " << at;
-        EXPECT_EQ(unwrapped.check.message(), "qbxp.dat has been altered or damaged and cannot be read");
+        // The version byte turned from 2 to 3 names a newer format.
+        const bool version = at == ProtectedHeaderBytes - 1;
+        EXPECT_EQ(unwrapped.check.problem, version ? Problem::NewerFormat : Problem::Damaged) << "byte " << at;
+        if (!version) {
+            EXPECT_EQ(unwrapped.check.message(), "qbxp.dat has been altered or damaged and cannot be read");
+        }
         EXPECT_TRUE(unwrapped.dataKey.empty());
     }
     for (std::size_t size = 0; size < keyFile().size(); ++size)
@@ -206,7 +212,7 @@ TEST_F(Protection, DamagedKeyFileIsReportedAndNeverTakenForAWrongPassword)
     EXPECT_EQ(unwrapDataKey(sealed("qbxp.dat", ""), "marmalade").check.problem, Problem::Damaged);
 
     std::string newer = keyFile();
-    newer[ProtectedHeaderBytes - 1] = 2;
+    newer[ProtectedHeaderBytes - 1] = 3;
     EXPECT_EQ(unwrapDataKey(newer, "marmalade").check.problem, Problem::NewerFormat);
 }
 
@@ -285,6 +291,50 @@ TEST(ProtectionFormat, KeyHolderWipesAndMoves)
     EXPECT_EQ(moved.data(), held);
     moved.wipe();
     EXPECT_TRUE(moved.empty());
+}
+
+} // namespace
+} // namespace quillbox::store
+
+namespace quillbox::store {
+namespace {
+
+// Every state a key file records comes back with the keys it holds; the previous key only while
+// the key changes.
+TEST(KeyFile, RecordsItsStateWithTheKeys)
+{
+    const Wrapping wrapping = deriveWrapping("marmalade", Fast);
+    ASSERT_TRUE(wrapping.check.ok());
+    const SecretKey dataKey = SecretKey::generate();
+    const SecretKey previousKey = SecretKey::generate();
+    for (const KeyFileState state :
+         {KeyFileState::Protected, KeyFileState::Protecting, KeyFileState::Unprotecting, KeyFileState::ChangingKey}) {
+        const std::string bytes = writeKeyFile(wrapping, state, dataKey, &previousKey);
+        ASSERT_EQ(bytes.size(), KeyFileBytes);
+        const OpenedKeyFile opened = openKeyFile(bytes, "marmalade");
+        ASSERT_TRUE(opened.check.ok()) << opened.check.message();
+        EXPECT_EQ(opened.state, state);
+        EXPECT_TRUE(sameKey(opened.dataKey, dataKey));
+        EXPECT_EQ(sameKey(opened.previousKey, previousKey), state == KeyFileState::ChangingKey);
+        // The key file written again from what it gave back opens the same.
+        EXPECT_TRUE(openKeyFile(writeKeyFile(opened.wrapping, state, opened.dataKey), "marmalade").check.ok());
+    }
+}
+
+// A key file of the first format, as the fuzzer's seed holds one: it opens, records nothing, and
+// gives a wrapping that writes it in the second format under the same password.
+TEST(KeyFile, TheFirstFormatStillOpens)
+{
+    std::ifstream in(FIRST_FORMAT_KEY_FILE, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size(), FirstFormatKeyFileBytes);
+    const OpenedKeyFile opened = openKeyFile(bytes, "marmalade");
+    ASSERT_TRUE(opened.check.ok()) << opened.check.message();
+    EXPECT_EQ(opened.state, KeyFileState::Unrecorded);
+    EXPECT_EQ(opened.dataKey.data()[31], 31) << "the seed's data key is the bytes 0 to 31";
+    EXPECT_EQ(openKeyFile(bytes, "quince").check.problem, Problem::WrongPassword);
+    const std::string second = writeKeyFile(opened.wrapping, KeyFileState::Protected, opened.dataKey);
+    EXPECT_TRUE(sameKey(openKeyFile(second, "marmalade").dataKey, opened.dataKey));
 }
 
 } // namespace
