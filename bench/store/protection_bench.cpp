@@ -1,6 +1,7 @@
 // Protected pages against the plain format: deriving the key at logon, and loading and saving a
 // full page, each beside its plain counterpart in store_bench.cpp. After the run, the ratio of
-// each protected step to its plain one is printed, and the time of a logon.
+// each protected step to its plain one is printed, the time of a logon, and the medians of a whole
+// protected logon and of a password change.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench/store/page_bench_helpers.h"
+#include "store/data_directory.h"
 #include "store/data_file.h"
 #include "store/file_io.h"
 #include "store/line_cipher.h"
@@ -21,6 +23,8 @@ using namespace quillbox::store;
 using namespace quillbox::store::bench;
 
 constexpr char Password[] = "marmalade";
+const QString LongPassword = QStringLiteral("a passphrase of thirty bytes!!");
+const QString OtherPassword = QStringLiteral("another passphrase, as long!!!");
 
 // What a logon costs: the key file's Argon2id derivation with the limits a key file is written
 // with, and the unwrapping of the data key.
@@ -36,6 +40,51 @@ void BM_UnwrapDataKey(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UnwrapDataKey)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A protected folder of nine full pages and the tab names, protected with the password.
+void makeProtectedFolder(benchmark::State& state, const QString& password)
+{
+    for (const char* name : PageFileNames)
+        writeWholeFile(QLatin1String(name), dataFileBytes(fullPage()));
+    DataDirectory directory;
+    const DataDirectory::ProtectionOutcome outcome = directory.protect(password, password);
+    if (outcome.refusal || !outcome.blocked.isEmpty())
+        state.SkipWithError("the folder was not protected");
+}
+
+// The whole logon of a protected folder, as the logon panel runs it: the key file opened with the
+// password at the limits a key file is written with.
+void BM_ProtectedLogon(benchmark::State& state)
+{
+    const ScratchDirectory scratch;
+    makeProtectedFolder(state, LongPassword);
+    for (auto _ : state) {
+        DataDirectory directory;
+        if (directory.logOn(LongPassword, QString()))
+            state.SkipWithError("the logon was refused");
+    }
+}
+BENCHMARK(BM_ProtectedLogon)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// A password change in a protected folder of nine full pages: the current password checked, a
+// key derived from the new one, and every file sealed with a new data key.
+void BM_PasswordChange(benchmark::State& state)
+{
+    const ScratchDirectory scratch;
+    makeProtectedFolder(state, LongPassword);
+    DataDirectory directory;
+    if (directory.logOn(LongPassword, QString()))
+        state.SkipWithError("the logon was refused");
+    const QString passwords[] = {LongPassword, OtherPassword};
+    int current = 0;
+    for (auto _ : state) {
+        const QString& next = passwords[1 - current];
+        if (directory.changePassword(passwords[current], next, next).refusal)
+            state.SkipWithError("the change was refused");
+        current = 1 - current;
+    }
+}
+BENCHMARK(BM_PasswordChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // Read the file, open it, split it into lines and decipher them.
 void BM_LoadProtectedPage(benchmark::State& state)
@@ -121,6 +170,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         // Each benchmark counts in the time it is declared with: real time where it says so.
         for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+                medians_[run.run_name.function_name] = {run.GetAdjustedRealTime() /
+                                                            benchmark::GetTimeUnitMultiplier(run.time_unit),
+                                                        static_cast<int>(run.repetitions)};
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
             const std::string name = run.benchmark_name();
@@ -142,10 +195,14 @@ public:
         }
         if (const auto logon = seconds_.find("BM_UnwrapDataKey/real_time"); logon != seconds_.end())
             std::printf("  logon, deriving and unwrapping the key: %.0f ms\n", logon->second * 1000);
+        for (const char* step : {"BM_ProtectedLogon", "BM_PasswordChange"})
+            if (const auto median = medians_.find(step); median != medians_.end())
+                std::printf("  %s, median of %d runs: %.0f ms\n", step, median->second.second, median->second.first * 1000);
     }
 
 private:
     std::map<std::string, double> seconds_; // time of one iteration
+    std::map<std::string, std::pair<double, int>> medians_; // seconds and repetitions
 };
 
 } // namespace
