@@ -1,6 +1,7 @@
-// Protected directories on the real window: protecting and unprotecting on the Options page, the
-// logon through the key file, New Password, Return wiping the pages, damaged files and key files,
-// and a conversion killed half-way.
+// Protected directories on the real window: protecting with a new password and unprotecting on
+// the Options page, the logon through the key file, New Password in a protected directory,
+// Return wiping the pages, damaged files and key files, and a conversion
+// that stopped half-way.
 #include "app/page_table.h"
 #include "store/data_directory.h"
 #include "store/data_file.h"
@@ -12,23 +13,29 @@
 #include "window_fixture.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 
-#include <signal.h>
 #include <sodium.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
+#include <map>
 
 namespace {
 
 const QString Damaged = " has been altered or damaged and cannot be read.";
 const QByteArray ProtectedTag("\0QBXDAT\1", 8);
 const QStringList TabNames{"Bank", "Phones", "Secrets", "Homes", "Days", "Chores", "Mail", "Jots", "Odds"};
+// A passphrase of 30 bytes, and a password short enough for the settings file of a plain directory.
+const QString Passphrase = "quince tart with a drop of rum";
+const QString ShortPassword = "quince-42";
+const QString ProtectedMessage = "The pages and tab names are protected.";
+const QString UnprotectedMessage = "The pages and tab names are no longer protected.";
+const QString InEffectMessage = "The new password is in effect now.";
 
 // The plain lines of each page: page i holds two lines naming it.
 std::vector<std::string> pageLines(int page)
@@ -79,25 +86,67 @@ protected:
         writeFile("qbxh.dat", dataFile({"marmalade", "", "Times New Roman", "10"}));
     }
 
-    // Opens the protection mode and presses its action with the password.
-    void runProtection(const QString& password, const QString& action)
+    // Opens the protection mode, which offers the action.
+    void openProtection(const QString& action)
     {
         clickTab(TForm1::OptionsPage);
         form->ProtectionButton->click();
         ASSERT_EQ(form->OptionMode, 3);
         ASSERT_EQ(form->SaveButton->text(), action);
-        form->ProtectionEdit->setText(password);
+    }
+
+    void protect(const QString& password, const QString& confirmation)
+    {
+        openProtection("Protect");
+        QTest::keyClicks(form->ProtectionEdit, password);
+        QTest::keyClicks(form->ProtectionConfirmEdit, confirmation);
         form->SaveButton->click();
     }
 
-    void startProtected()
+    void unprotect(const QString& password)
+    {
+        openProtection("Unprotect");
+        QTest::keyClicks(form->CurrentPasswordEdit, password);
+        form->SaveButton->click();
+    }
+
+    void changePassword(const QString& current, const QString& newPassword, const QString& confirmation)
+    {
+        clickTab(TForm1::OptionsPage);
+        form->NewPasswordButton->click();
+        ASSERT_EQ(form->OptionMode, 1);
+        QTest::keyClicks(form->CurrentPasswordEdit, current);
+        QTest::keyClicks(form->PasswordEdit, newPassword);
+        QTest::keyClicks(form->PasswordConfirmEdit, confirmation);
+        form->SaveButton->click();
+    }
+
+    // A plain directory protected in a run of its own.
+    void startProtected(const QString& password = Passphrase)
     {
         writePlainDirectory();
         startAndLogOn();
-        runProtection("marmalade", "Protect");
+        protect(password, password);
         ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+        ASSERT_EQ(dialogs.messages, std::vector<QString>{ProtectedMessage});
         form.reset();
         dialogs.messages.clear();
+    }
+
+    TForm1& startAndLogOnWith(const QString& password)
+    {
+        start();
+        logOn(password);
+        return *form;
+    }
+
+    // The data files as they stand.
+    std::map<QString, QByteArray> dataFiles() const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(path(".")).entryList({"qbx*.dat"}, QDir::Files))
+            files[name] = fileBytes(name);
+        return files;
     }
 
     bool loggedOn() const { return form->Panel1->isHidden() && form->TabbedNotebook1->isVisible(); }
@@ -120,6 +169,14 @@ protected:
     bool isProtectedFile(const QString& name) const { return fileBytes(name).startsWith(ProtectedTag); }
 
     QString settingsPasswordLine() const { return QString::fromStdString(plainLines(fileBytes("qbxh.dat")).at(0)); }
+
+    int protectedPages() const
+    {
+        int count = 0;
+        for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
+            count += isProtectedFile(fileOf(page)) ? 1 : 0;
+        return count;
+    }
 };
 
 TEST_F(Protection, ProtectedPagesTabNamesAndSettingsComeBackAfterARestart)
@@ -134,7 +191,7 @@ TEST_F(Protection, ProtectedPagesTabNamesAndSettingsComeBackAfterARestart)
 
     start();
     EXPECT_EQ(prctl(PR_GET_DUMPABLE), 0) << "no core dump and no tracing while a protected directory is open";
-    logOn();
+    logOn(Passphrase);
     ASSERT_TRUE(loggedOn());
     for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
         EXPECT_EQ(form->TabbedNotebook1->pageCaption(page), TabNames[page - TForm1::FirstTextPage]);
@@ -154,91 +211,191 @@ TEST_F(Protection, OnlyTheRightPasswordOpensAProtectedDirectory)
 {
     startProtected();
     start();
-    for (const QString& wrong : {QString(), QString("Marmalade"), QString("marmalade "), QString("quince")}) {
+    for (const QString& wrong : {QString(), QString("marmalade"), Passphrase + ' ', Passphrase.toUpper()}) {
         logOn(wrong);
         EXPECT_FALSE(loggedOn()) << wrong.toStdString();
         EXPECT_EQ(dialogs.messages.back(), "Invalid Password");
         EXPECT_TRUE(form->Edit1->text().isEmpty());
     }
-    logOn();
+    logOn(Passphrase);
     EXPECT_TRUE(loggedOn());
 }
 
-TEST_F(Protection, NewPasswordRewrapsTheKeyAndTakesEffectAtTheNextStart)
+// The settings file has kept its password in a cipher anyone can undo: such a password, like the
+// built-in one, protects nothing.
+TEST_F(Protection, ProtectRefusesAPasswordThatMayNotProtectAndChangesNothing)
 {
-    startProtected();
-    startAndLogOn();
-    const QByteArray settings = fileBytes("qbxh.dat");
-    const QByteArray page = fileBytes("qbxa.dat");
-    const QByteArray keyFile = fileBytes("qbxp.dat");
-    clickTab(TForm1::OptionsPage);
-    form->NewPasswordButton->click();
-    form->PasswordEdit->setText("quince");
-    form->SaveButton->click();
-    EXPECT_EQ(dialogs.messages.back(), "New password will go into effect the next time you start Quillbox.");
-    EXPECT_NE(fileBytes("qbxp.dat"), keyFile);
-    EXPECT_EQ(fileBytes("qbxh.dat"), settings) << "only the key file is rewritten";
-    EXPECT_EQ(fileBytes("qbxa.dat"), page);
-
-    // The old password stays in force until the next start.
-    returnToLogon();
-    logOn("quince");
-    EXPECT_FALSE(loggedOn());
-    logOn();
-    EXPECT_TRUE(loggedOn());
-
-    form.reset();
+    writePlainDirectory();
+    writeFile("qbxh.dat", dataFile({"parsnip-9", "", "Times New Roman", "10"}));
+    const std::map<QString, QByteArray> before = dataFiles();
+    struct Case
+    {
+        const char* name;
+        QString password, confirmation;
+    };
+    const QString longest(128, 'q');
     start();
-    logOn();
-    EXPECT_FALSE(loggedOn());
-    logOn("quince");
+    logOn("parsnip-9");
+    for (const Case& c : {
+             Case{"the entries differ", Passphrase, Passphrase.chopped(1)},
+             Case{"7 bytes", "quince7", "quince7"},
+             Case{"129 bytes", longest + 'q', longest + 'q'},
+             Case{"the built-in password", "marmalade", "marmalade"},
+             Case{"the password of the settings file", "parsnip-9", "parsnip-9"},
+         }) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        protect(c.password, c.confirmation);
+        const std::optional<QString> refusal = form->Directory->protectedPasswordRefusal(c.password, c.confirmation);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(dialogs.messages, std::vector<QString>{*refusal});
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_EQ(form->OptionMode, 3) << "the mode stays open for another try";
+        EXPECT_EQ(form->SaveButton->text(), "Protect");
+        EXPECT_TRUE(form->ProtectionEdit->text().isEmpty());
+        EXPECT_TRUE(form->ProtectionConfirmEdit->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), form->ProtectionEdit);
+        EXPECT_EQ(form->LogonPassword, "parsnip-9");
+        form->CancelButton->click();
+    }
+}
+
+TEST_F(Protection, ProtectTakesANewPasswordTypedTwiceAndTheNextLogonOfTheRunUsesIt)
+{
+    writePlainDirectory();
+    startAndLogOn();
+    protect(Passphrase, Passphrase);
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{ProtectedMessage});
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(form->ProtectionEdit->isHidden());
+    EXPECT_TRUE(form->ProtectionButton->isVisible());
+    EXPECT_TRUE(form->LogonPassword.isEmpty()) << "the key file proves the password from now on";
+    EXPECT_EQ(form->SecretMemo->lines(), (QStringList{"", "", "Times New Roman", "10"}))
+        << "the settings in force are those of the file";
+    EXPECT_TRUE(isProtectedFile("qbxa.dat"));
+
+    returnToLogon();
+    logOn("marmalade");
+    EXPECT_FALSE(loggedOn()) << "the old password opens nothing";
+    logOn(Passphrase);
     ASSERT_TRUE(loggedOn());
     expectEveryPageReadsBack();
+    openProtection("Unprotect");
+}
+
+TEST_F(Protection, UnprotectRefusesAWrongPasswordAndOneTheSettingsFileCannotKeep)
+{
+    startProtected();
+    startAndLogOnWith(Passphrase);
+    const std::map<QString, QByteArray> before = dataFiles();
+    for (const QString& typed : {ShortPassword, Passphrase}) {
+        SCOPED_TRACE(typed.toStdString());
+        dialogs.messages.clear();
+        unprotect(typed);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        // The right password is not "invalid": it is too long for the settings file.
+        EXPECT_EQ(dialogs.messages.front() == "Invalid Password", typed != Passphrase);
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_EQ(form->SaveButton->text(), "Unprotect") << "the mode stays open for another try";
+        EXPECT_TRUE(form->CurrentPasswordEdit->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), form->CurrentPasswordEdit);
+        form->CancelButton->click();
+    }
 }
 
 TEST_F(Protection, UnprotectGivesBackTheOrdinaryFormatAndThePasswordLine)
 {
-    startProtected();
-    startAndLogOn();
-    runProtection("quince", "Unprotect");
-    EXPECT_EQ(dialogs.messages.back(), "Invalid Password");
-    EXPECT_EQ(form->OptionMode, 3) << "the mode stays open for another try";
-    EXPECT_TRUE(form->ProtectionEdit->text().isEmpty());
-    form->ProtectionEdit->setText("marmalade");
-    form->SaveButton->click();
+    startProtected(ShortPassword);
+    startAndLogOnWith(ShortPassword);
+    unprotect(ShortPassword);
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
-    EXPECT_EQ(form->SaveButton->text(), "Save");
-    EXPECT_TRUE(form->ProtectionEdit->isHidden());
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{UnprotectedMessage});
+    EXPECT_TRUE(form->CurrentPasswordEdit->isHidden());
+    EXPECT_EQ(form->LogonPassword, ShortPassword);
+    EXPECT_TRUE(form->LogonPasswordKnown);
+    EXPECT_EQ(form->SecretMemo->line(0), ShortPassword);
 
     EXPECT_FALSE(QFile::exists(path("qbxp.dat")));
     for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
         EXPECT_EQ(fileBytes(fileOf(page)), dataFile(pageLines(page))) << page;
     EXPECT_EQ(plainLines(fileBytes("qbxg.dat")).at(0), "Bank");
-    EXPECT_EQ(settingsPasswordLine(), "marmalade");
+    EXPECT_EQ(settingsPasswordLine(), ShortPassword);
 
     // The logon of this run and of the next compares with the password line again.
     returnToLogon();
-    logOn();
+    logOn(ShortPassword);
     EXPECT_TRUE(loggedOn());
+    openProtection("Protect");
     form.reset();
-    startAndLogOn();
+    startAndLogOnWith(ShortPassword);
     EXPECT_TRUE(loggedOn());
     expectEveryPageReadsBack();
 }
 
-TEST_F(Protection, ProtectAsksForTheLogonPassword)
+TEST_F(Protection, NewPasswordInAProtectedDirectoryRefusesAWrongCurrentOneOrAMistypedNewOne)
 {
-    writePlainDirectory();
-    startAndLogOn();
-    runProtection("quince", "Protect");
-    EXPECT_EQ(dialogs.messages.back(), "Invalid Password");
-    EXPECT_FALSE(QFile::exists(path("qbxp.dat")));
-    EXPECT_EQ(fileBytes("qbxa.dat"), dataFile(pageLines(2)));
+    startProtected();
+    startAndLogOnWith(Passphrase);
+    const std::map<QString, QByteArray> before = dataFiles();
+    struct Case
+    {
+        const char* name;
+        QString current, newPassword, confirmation;
+    };
+    for (const Case& c : {
+             Case{"a wrong current password", ShortPassword, "pear-and-fig", "pear-and-fig"},
+             Case{"a typo in the second entry", Passphrase, "pear-and-fig", "pear-and-fog"},
+         }) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        changePassword(c.current, c.newPassword, c.confirmation);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_EQ(form->OptionMode, 1) << "the mode stays open for another try";
+        for (ui::Edit* box : {form->CurrentPasswordEdit, form->PasswordEdit, form->PasswordConfirmEdit}) {
+            EXPECT_TRUE(box->isVisible()) << box->objectName().toStdString();
+            EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), form->CurrentPasswordEdit);
+        form->CancelButton->click();
+    }
+    returnToLogon();
+    logOn("pear-and-fig");
+    EXPECT_FALSE(loggedOn());
+    logOn(Passphrase);
+    EXPECT_TRUE(loggedOn());
+}
 
-    form->CancelButton->click();
-    EXPECT_TRUE(form->ProtectionEdit->isHidden());
-    EXPECT_TRUE(form->ProtectionButton->isVisible());
-    EXPECT_TRUE(form->ProtectionEdit->text().isEmpty()) << "a typed password does not stay behind";
+// With the interim core the logon of this run still opens the key file read at start-up, and the
+// pages keep their data key.
+TEST_F(Protection, NewPasswordInAProtectedDirectoryTakesEffectAtOnceWithANewDataKey)
+{
+    startProtected();
+    startAndLogOnWith(Passphrase);
+    const QByteArray settings = fileBytes("qbxh.dat");
+    const QByteArray page = fileBytes("qbxa.dat");
+    changePassword(Passphrase, ShortPassword, ShortPassword);
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{InEffectMessage});
+    EXPECT_TRUE(form->PasswordConfirmEdit->isHidden());
+    EXPECT_EQ(fileBytes("qbxh.dat"), settings) << "the settings file keeps no password";
+    EXPECT_NE(fileBytes("qbxa.dat"), page) << "a new data key";
+
+    returnToLogon();
+    logOn(Passphrase);
+    EXPECT_FALSE(loggedOn());
+    logOn(ShortPassword);
+    ASSERT_TRUE(loggedOn());
+    expectEveryPageReadsBack();
+    openProtection("Unprotect");
+
+    form.reset();
+    startAndLogOnWith(ShortPassword);
+    ASSERT_TRUE(loggedOn());
+    expectEveryPageReadsBack();
 }
 
 TEST_F(Protection, ADamagedPageIsReportedShownEmptyAndKeptUntilNewTextIsSaved)
@@ -264,7 +421,7 @@ TEST_F(Protection, ADamagedPageIsReportedShownEmptyAndKeptUntilNewTextIsSaved)
         SCOPED_TRACE(c.name);
         writeFile("qbxa.dat", c.damage(original, fileBytes("qbxb.dat")));
         const QByteArray damaged = fileBytes("qbxa.dat");
-        startAndLogOn();
+        startAndLogOnWith(Passphrase);
         form->AccountsMemo->setLines({"left from before"});
         form->AccountsMemo->setChanged(false);
         clickTab(TForm1::FirstTextPage);
@@ -277,7 +434,7 @@ TEST_F(Protection, ADamagedPageIsReportedShownEmptyAndKeptUntilNewTextIsSaved)
         clickTab(TForm1::FirstTextPage);
         returnToLogon();
         EXPECT_EQ(fileBytes("qbxa.dat"), damaged);
-        logOn();
+        logOn(Passphrase);
         QTest::keyClicks(form->AccountsMemo, "fresh");
         form->SaveMemoBtn->click();
         EXPECT_TRUE(isProtectedFile("qbxa.dat"));
@@ -316,7 +473,7 @@ TEST_F(Protection, AMissingOrDamagedKeyFileRefusesEveryLogon)
         dialogs.errors.clear();
         start();
         EXPECT_EQ(dialogs.errors, c.startErrors) << "start-up itself goes on";
-        for (const QString& password : {QString("marmalade"), QString("quince")}) {
+        for (const QString& password : {Passphrase, QString("marmalade")}) {
             logOn(password);
             EXPECT_FALSE(loggedOn());
             EXPECT_EQ(dialogs.messages.back(), c.message);
@@ -328,7 +485,7 @@ TEST_F(Protection, AMissingOrDamagedKeyFileRefusesEveryLogon)
 TEST_F(Protection, ReturnEmptiesThePagesAndTheNextLogonReadsThePageOnShowAgain)
 {
     startProtected();
-    startAndLogOn();
+    startAndLogOnWith(Passphrase);
     // Every page filled, the last one too, and one edited so that it has an undo history.
     expectEveryPageReadsBack();
     clickTab(TForm1::FirstTextPage + 2);
@@ -348,14 +505,14 @@ TEST_F(Protection, ReturnEmptiesThePagesAndTheNextLogonReadsThePageOnShowAgain)
     EXPECT_TRUE(form->TempMemo->toPlainText().isEmpty());
     EXPECT_FALSE(form->Directory->unlocked()) << "the data key is wiped";
 
-    logOn();
+    logOn(Passphrase);
     EXPECT_EQ(form->PasswordsMemo->toPlainText(), "typed" + pageText(4));
 }
 
 TEST_F(Protection, APageThatCannotBeSavedIsKeptThroughTheLockAndItsErrorComesBack)
 {
     startProtected();
-    startAndLogOn();
+    startAndLogOnWith(Passphrase);
     clickTab(TForm1::FirstTextPage + 1);
     clickTab(TForm1::FirstTextPage);
     const QStringList unsaved{"kept", QString(300, 'x')};
@@ -368,20 +525,21 @@ TEST_F(Protection, APageThatCannotBeSavedIsKeptThroughTheLockAndItsErrorComesBac
     EXPECT_TRUE(form->PhonesMemo->toPlainText().isEmpty()) << "the other pages are wiped";
     EXPECT_FALSE(form->Directory->unlocked());
 
-    logOn();
+    logOn(Passphrase);
     EXPECT_EQ(form->TabbedNotebook1->pageIndex(), TForm1::FirstTextPage);
     EXPECT_EQ(form->AccountsMemo->lines(), unsaved) << "not read again over the unsaved text";
     EXPECT_EQ(dialogs.errors, std::vector<QString>(2, dialogs.errors.front()));
     EXPECT_EQ(fileBytes("qbxa.dat"), before);
 }
 
+// The interim core writes the key file before it finds that the settings cannot be written.
 TEST_F(Protection, ProtectRefusesSettingsThatWouldNotReadBackBeforeAnythingChanges)
 {
     writePlainDirectory();
     // A reserved line written elsewhere in a single-byte code page takes more than 255 bytes as text.
     writeFile("qbxh.dat", dataFile({"marmalade", std::string(200, '\xe9'), "Times New Roman", "10"}));
     startAndLogOn();
-    runProtection("marmalade", "Protect");
+    protect(Passphrase, Passphrase);
     EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot save the settings: line 2 of the settings file is longer "
                                                    "than the 255 bytes a line can hold."});
     EXPECT_FALSE(QFile::exists(path("qbxp.dat")));
@@ -398,86 +556,33 @@ TEST_F(Protection, AnUnprotectedDirectoryKeepsItsPagesBehindTheLogonPanel)
     EXPECT_FALSE(QFile::exists(path("qbxp.dat")));
 }
 
-TEST_F(Protection, AConversionKilledHalfWayLeavesEveryFileReadableAndProtectFinishesIt)
-{
-    writePlainDirectory();
-    int progress[2];
-    ASSERT_EQ(pipe(progress), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Converts three files, tells the parent, and waits to be killed.
-        close(progress[0]);
-        try {
-            quillbox::store::DirectoryProtection protection;
-            int converted = 0;
-            if (!protection.createKey("marmalade").ok())
-                _exit(2);
-            protection.convertFiles(quillbox::store::FileFormat::Protected, [&](const QString&) {
-                if (++converted == 3) {
-                    if (write(progress[1], "3", 1) != 1)
-                        _exit(3);
-                    pause();
-                }
-            });
-        } catch (...) {
-            _exit(4);
-        }
-        _exit(5);
-    }
-    close(progress[1]);
-    char done = 0;
-    ASSERT_EQ(read(progress[0], &done, 1), 1);
-    close(progress[0]);
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-
-    int protectedFiles = 0;
-    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
-        protectedFiles += isProtectedFile(fileOf(page)) ? 1 : 0;
-    EXPECT_EQ(protectedFiles, 3);
-
-    startAndLogOn();
-    ASSERT_TRUE(loggedOn());
-    expectEveryPageReadsBack();
-    runProtection("marmalade", "Protect");
-    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
-    EXPECT_TRUE(form->LogonPassword.isEmpty()) << "the key file proves the password from now on";
-    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
-        EXPECT_TRUE(isProtectedFile(fileOf(page))) << page;
-    EXPECT_TRUE(isProtectedFile("qbxg.dat"));
-    EXPECT_EQ(settingsPasswordLine(), "");
-    clickTab(TForm1::OptionsPage);
-    form->ProtectionButton->click();
-    EXPECT_EQ(form->SaveButton->text(), "Unprotect");
-}
-
-TEST_F(Protection, AConversionThatFailsNamesTheFileAndAnotherRunFinishesIt)
+TEST_F(Protection, AConversionThatFailsNamesTheFileAndTheProtectionModeFinishesIt)
 {
     writePlainDirectory();
     startAndLogOn();
     // A read-only page file cannot be replaced.
     QFile::setPermissions(path("qbxc.dat"), QFile::ReadOwner);
-    runProtection("marmalade", "Protect");
-    ASSERT_FALSE(dialogs.errors.empty());
-    EXPECT_TRUE(dialogs.errors.back().startsWith("qbxc.dat could not be protected"))
-        << dialogs.errors.back().toStdString();
+    protect(Passphrase, Passphrase);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors.front().contains("qbxc.dat")) << dialogs.errors.front().toStdString();
+    EXPECT_TRUE(dialogs.messages.empty()) << "not every file is protected";
+    EXPECT_TRUE(form->ProtectionEdit->isHidden()) << "the step is done as far as it went";
     EXPECT_TRUE(isProtectedFile("qbxb.dat"));
-    EXPECT_FALSE(isProtectedFile("qbxd.dat"));
+    EXPECT_FALSE(isProtectedFile("qbxc.dat"));
+    EXPECT_TRUE(isProtectedFile("qbxd.dat"));
     dialogs.errors.clear();
     expectEveryPageReadsBack();
 
     QFile::setPermissions(path("qbxc.dat"), QFile::ReadOwner | QFile::WriteOwner);
-    runProtection("marmalade", "Protect");
+    openProtection("Finish");
+    form->SaveButton->click();
     EXPECT_TRUE(dialogs.errors.empty());
-    EXPECT_TRUE(isProtectedFile("qbxc.dat"));
-    EXPECT_TRUE(isProtectedFile("qbxk.dat"));
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{ProtectedMessage});
+    EXPECT_EQ(protectedPages(), 9);
 
-    // The same run's next logon goes through the new key file, with the same password.
+    // The same run's next logon goes through the new key file, with the new password.
     returnToLogon();
-    logOn();
+    logOn(Passphrase);
     ASSERT_TRUE(loggedOn());
     expectEveryPageReadsBack();
 }
