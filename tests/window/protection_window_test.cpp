@@ -1,6 +1,6 @@
 // Protected directories on the real window: protecting with a new password and unprotecting on
 // the Options page, the logon through the key file, New Password in a protected directory,
-// Return wiping the pages, damaged files and key files, and a conversion
+// Return wiping the pages and the typed secrets, damaged files and key files, and a conversion
 // that stopped half-way.
 #include "app/page_table.h"
 #include "store/data_directory.h"
@@ -8,9 +8,10 @@
 #include "store/line_cipher.h"
 #include "ui/button.h"
 #include "ui/edit.h"
+#include "ui/find_dialog.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
-#include "window_fixture.h"
+#include "window_lock_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <sodium.h>
 #include <sys/prctl.h>
@@ -585,6 +587,90 @@ TEST_F(Protection, AConversionThatFailsNamesTheFileAndTheProtectionModeFinishesI
     logOn(Passphrase);
     ASSERT_TRUE(loggedOn());
     expectEveryPageReadsBack();
+}
+
+// What is typed into a form of the Options page leaves with the form and with the lock, which
+// may come while a form is open; not even the edits' undo history keeps it.
+TEST_F(Protection, EveryPasswordBoxIsEmptiedWhenItsFormClosesAndWhenTheWindowLocks)
+{
+    struct Form
+    {
+        const char* name;
+        bool inProtectedDirectory;
+        ui::Button* TForm1::*opener;
+        std::vector<ui::Edit * TForm1::*> boxes;
+    };
+    const Form forms[] = {
+        {"New Password, plain", false, &TForm1::NewPasswordButton, {&TForm1::PasswordEdit}},
+        {"Protect", false, &TForm1::ProtectionButton, {&TForm1::ProtectionEdit, &TForm1::ProtectionConfirmEdit}},
+        {"New Password, protected",
+         true,
+         &TForm1::NewPasswordButton,
+         {&TForm1::CurrentPasswordEdit, &TForm1::PasswordEdit, &TForm1::PasswordConfirmEdit}},
+        {"Unprotect", true, &TForm1::ProtectionButton, {&TForm1::CurrentPasswordEdit}},
+    };
+    startProtected();
+    ASSERT_TRUE(QDir(path(".")).mkdir("plain"));
+    const auto expectEmptied = [this](const Form& f, const char* when) {
+        for (ui::Edit* TForm1::*member : f.boxes) {
+            ui::Edit* box = form.get()->*member;
+            EXPECT_TRUE(box->text().isEmpty()) << when << ": " << box->objectName().toStdString();
+            // Unmasked, an edit's undo history would give back what it held.
+            box->setEchoMode(QLineEdit::Normal);
+            EXPECT_FALSE(box->isUndoAvailable()) << when << ": " << box->objectName().toStdString();
+            box->setEchoMode(QLineEdit::Password);
+        }
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        // The plain forms in a directory of their own.
+        ASSERT_TRUE(QDir::setCurrent(f.inProtectedDirectory ? path(".") : path("plain")));
+        if (f.inProtectedDirectory)
+            startAndLogOnWith(Passphrase);
+        else
+            startAndLogOn();
+        const auto openAndType = [&] {
+            clickTab(TForm1::OptionsPage);
+            (form.get()->*f.opener)->click();
+            for (ui::Edit* TForm1::*box : f.boxes)
+                QTest::keyClicks(form.get()->*box, "typed-secret");
+        };
+        openAndType();
+        form->CancelButton->click();
+        expectEmptied(f, "closed");
+
+        openAndType();
+        LockWays[1].lock(*form);
+        ASSERT_TRUE(form->Panel1->isVisible());
+        expectEmptied(f, "locked");
+        logOn(f.inProtectedDirectory ? Passphrase : QString("marmalade"));
+        EXPECT_TRUE(form->SaveButton->isVisible()) << "the form is still open, empty";
+        form.reset();
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The find text says what the user looked for in the pages: a protected directory forgets it at
+// the lock, with the edit's undo history, which Ctrl+Z would read back after the next logon.
+TEST_F(Protection, LockingAProtectedDirectoryForgetsTheFindText)
+{
+    startProtected();
+    for (const LockWay& way : LockWays) {
+        SCOPED_TRACE(way.name);
+        startAndLogOnWith(Passphrase);
+        clickTab(TForm1::FirstTextPage);
+        form->FindButton->click();
+        auto* findText = form->FindDialog1->findChild<QLineEdit*>();
+        ASSERT_TRUE(findText);
+        QTest::keyClicks(findText, "line one");
+        way.lock(*form);
+        ASSERT_TRUE(form->Panel1->isVisible());
+        EXPECT_TRUE(form->FindDialog1->findText().isEmpty());
+        EXPECT_FALSE(findText->isUndoAvailable());
+        logOn(Passphrase);
+        EXPECT_TRUE(form->FindDialog1->findText().isEmpty());
+        form.reset();
+    }
 }
 
 } // namespace
