@@ -1,6 +1,6 @@
 // Protected directories on the real window: protecting with a new password and unprotecting on
 // the Options page, the logon through the key file, New Password in a protected directory,
-// Return wiping the pages and the typed secrets, damaged files and key files, and a conversion
+// Return wiping the pages and the typed secrets, damaged files and key files, and conversions
 // that stopped half-way.
 #include "app/page_table.h"
 #include "store/data_directory.h"
@@ -21,8 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <signal.h>
 #include <sodium.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <map>
@@ -179,6 +182,8 @@ protected:
             count += isProtectedFile(fileOf(page)) ? 1 : 0;
         return count;
     }
+
+    void killProtectHalfWay();
 };
 
 TEST_F(Protection, ProtectedPagesTabNamesAndSettingsComeBackAfterARestart)
@@ -556,6 +561,148 @@ TEST_F(Protection, AnUnprotectedDirectoryKeepsItsPagesBehindTheLogonPanel)
     returnToLogon();
     EXPECT_EQ(form->AccountsMemo->toPlainText(), pageText(2));
     EXPECT_FALSE(QFile::exists(path("qbxp.dat")));
+}
+
+// A Protect killed after three files, as a crash or a power cut leaves it: the key file and the
+// emptied password line in place, three pages protected and the rest in the ordinary format.
+void Protection::killProtectHalfWay()
+{
+    QFile::remove(path("qbxp.dat"));
+    writePlainDirectory();
+    int progress[2];
+    ASSERT_EQ(pipe(progress), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Converts three files, tells the parent, and waits to be killed.
+        close(progress[0]);
+        try {
+            quillbox::store::DirectoryProtection protection;
+            int converted = 0;
+            if (!protection.createKey(Passphrase.toStdString()).ok())
+                _exit(2);
+            protection.convertFiles(quillbox::store::FileFormat::Protected, [&](const QString&) {
+                if (++converted == 3) {
+                    if (write(progress[1], "3", 1) != 1)
+                        _exit(3);
+                    pause();
+                }
+            });
+        } catch (...) {
+            _exit(4);
+        }
+        _exit(5);
+    }
+    close(progress[1]);
+    char done = 0;
+    ASSERT_EQ(read(progress[0], &done, 1), 1);
+    close(progress[0]);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    writeFile("qbxh.dat", dataFile({"", "", "Times New Roman", "10"}));
+    ASSERT_EQ(protectedPages(), 3);
+}
+
+TEST_F(Protection, ALogonAsksToFinishAProtectThatStoppedHalfWay)
+{
+    const QString question =
+        "Protecting the pages did not finish: some are still in the ordinary format. Finish it now?";
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "Yes" : "No");
+        killProtectHalfWay();
+        dialogs = {};
+        dialogs.nextAnswer = answer;
+        startAndLogOnWith(Passphrase);
+        ASSERT_TRUE(loggedOn());
+        EXPECT_EQ(dialogs.questions, std::vector<QString>{question});
+        EXPECT_EQ(protectedPages(), answer ? 9 : 3);
+        EXPECT_EQ(isProtectedFile("qbxg.dat"), answer);
+        EXPECT_EQ(textPageCaptions(*form), TabNames) << "read once the logon is done";
+        expectEveryPageReadsBack();
+        if (!answer) {
+            // Every file is still read; the Protection mode finishes what was left.
+            openProtection("Finish");
+            EXPECT_EQ(QApplication::focusWidget(), form->SaveButton);
+            form->SaveButton->click();
+            EXPECT_EQ(dialogs.messages, std::vector<QString>{ProtectedMessage});
+            EXPECT_EQ(protectedPages(), 9);
+            EXPECT_TRUE(isProtectedFile("qbxg.dat"));
+        }
+        openProtection("Unprotect");
+        EXPECT_TRUE(dialogs.errors.empty());
+        form.reset();
+    }
+}
+
+// An Unprotect stopped by a page file it cannot replace: the key file stays until every file is
+// converted. With the interim core the logon finds a Protect under way instead.
+TEST_F(Protection, ALogonAsksToFinishAnUnprotectThatStoppedHalfWay)
+{
+    const QString question = "Unprotecting the pages did not finish: some are still protected. Finish it now?";
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "Yes" : "No");
+        startProtected(ShortPassword);
+        startAndLogOnWith(ShortPassword);
+        QFile::setPermissions(path("qbxc.dat"), QFile::ReadOwner);
+        unprotect(ShortPassword);
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        EXPECT_TRUE(dialogs.errors.front().contains("qbxc.dat")) << dialogs.errors.front().toStdString();
+        EXPECT_TRUE(form->CurrentPasswordEdit->isHidden()) << "the step is done as far as it went";
+        EXPECT_TRUE(QFile::exists(path("qbxp.dat")));
+        returnToLogon();
+        QFile::setPermissions(path("qbxc.dat"), QFile::ReadOwner | QFile::WriteOwner);
+
+        dialogs = {};
+        dialogs.nextAnswer = answer;
+        logOn(ShortPassword);
+        ASSERT_TRUE(loggedOn());
+        EXPECT_EQ(dialogs.questions, std::vector<QString>{question});
+        EXPECT_EQ(QFile::exists(path("qbxp.dat")), !answer);
+        EXPECT_EQ(protectedPages(), answer ? 0 : 1);
+        expectEveryPageReadsBack();
+        if (!answer) {
+            // Unprotect goes on from where it stopped.
+            unprotect(ShortPassword);
+            EXPECT_EQ(dialogs.messages, std::vector<QString>{UnprotectedMessage});
+            EXPECT_EQ(protectedPages(), 0);
+        }
+        EXPECT_EQ(settingsPasswordLine(), ShortPassword);
+        returnToLogon();
+        logOn(ShortPassword);
+        EXPECT_TRUE(loggedOn()) << "through the password line again";
+        EXPECT_TRUE(dialogs.errors.empty());
+        form.reset();
+        for (const QString& name : QDir(path(".")).entryList({"qbx*.dat"}, QDir::Files))
+            QFile::remove(path(name));
+    }
+}
+
+// A password change stopped by a page file it cannot replace is finished with the new password at
+// the next logon, without a word: the user chose it already. With the interim core the change
+// puts no new data key on the files.
+TEST_F(Protection, ALogonFinishesANewPasswordWithoutAsking)
+{
+    startProtected();
+    startAndLogOnWith(Passphrase);
+    QFile::setPermissions(path("qbxc.dat"), QFile::ReadOwner);
+    const QByteArray stopped = fileBytes("qbxc.dat");
+    changePassword(Passphrase, ShortPassword, ShortPassword);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors.front().contains("qbxc.dat")) << dialogs.errors.front().toStdString();
+    returnToLogon();
+    QFile::setPermissions(path("qbxc.dat"), QFile::ReadOwner | QFile::WriteOwner);
+
+    dialogs = {};
+    logOn(ShortPassword);
+    ASSERT_TRUE(loggedOn());
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_NE(fileBytes("qbxc.dat"), stopped) << "the new data key is on it";
+    expectEveryPageReadsBack();
+    form.reset();
+    startAndLogOnWith(ShortPassword);
+    expectEveryPageReadsBack();
 }
 
 TEST_F(Protection, AConversionThatFailsNamesTheFileAndTheProtectionModeFinishesIt)
