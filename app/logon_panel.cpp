@@ -96,8 +96,8 @@ void TForm1::BitBtn1Click()
     }
     if (!refusal) {
         // The password does not stay behind: once locked again, the window opens only to a
-        // password typed anew.
-        Edit1->clear();
+        // password typed anew. setText, as clear() would keep it in the edit's undo history.
+        Edit1->setText(QString());
         Panel1->hide();
         quillbox::app::unsealWindow(*this);
         TabbedNotebook1->setFocus(Qt::OtherFocusReason);
@@ -109,6 +109,6 @@ void TForm1::BitBtn1Click()
         return;
     }
     ui::dialogs().message(*refusal);
-    Edit1->clear();
+    Edit1->setText(QString());
     Edit1->setFocus(Qt::OtherFocusReason);
 }
