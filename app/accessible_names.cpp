@@ -16,16 +16,19 @@ struct AccessibleName
     const char* control;
     const char* name;
 };
-constexpr std::array<AccessibleName, 9> Names{{
+constexpr std::array<AccessibleName, 12> Names{{
     {"Calendar1", "Month calendar"},
     {"Button25", "Previous month"},
     {"Button26", "Next month"},
     {"Button21", "Previous year"},
     {"Button23", "Next year"},
     {"edtExpression", "Expression"},
+    {"CurrentPasswordEdit", "Current password"},
     {"PasswordEdit", "New password"},
+    {"PasswordConfirmEdit", "Type the new password again"},
     {"TabsMemo", "Tab names"},
-    {"ProtectionEdit", "Password"},
+    {"ProtectionEdit", "New password"},
+    {"ProtectionConfirmEdit", "Type the new password again"},
 }};
 
 // Edits named by the label beside them.

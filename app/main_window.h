@@ -61,6 +61,9 @@ public:
     // False while the stored password could not be read; no password is accepted then.
     bool LogonPasswordKnown = false;
     short OptionMode = 0;
+    // Which layout of the Options page is on show or was last: the mode's directions, boxes and
+    // Save (options/option_modes.h).
+    short OptionForm = 0;
     bool SqrtRequested = false;
     short FindPage = 0;
     std::unique_ptr<QStringList> MonthNames;
@@ -119,7 +122,7 @@ public:
     void ChangeFontButtonClick();
     void SaveButtonClick();
     void CancelButtonClick();
-    // Protecting the data files (options/protection_page.cpp).
+    // Protecting the data files and a protected directory's password (options/protection_page.cpp).
     void ProtectionButtonClick();
 
     // Calendar page (calendar/calendar_page.cpp), with Timer1.
@@ -249,8 +252,12 @@ public:
     ui::Button* RenameTabsButton = nullptr;
     ui::Button* ChangeFontButton = nullptr;
     ui::Button* ProtectionButton = nullptr;
+    // The password boxes, each with one meaning wherever it shows.
+    ui::Edit* CurrentPasswordEdit = nullptr;
     ui::Edit* PasswordEdit = nullptr;
+    ui::Edit* PasswordConfirmEdit = nullptr;
     ui::Edit* ProtectionEdit = nullptr;
+    ui::Edit* ProtectionConfirmEdit = nullptr;
     ui::Button* SaveButton = nullptr;
     ui::Button* CancelButton = nullptr;
     ui::Button* ReturnButton = nullptr;

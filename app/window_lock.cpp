@@ -1,6 +1,8 @@
 #include "app/window_lock.h"
 
 #include "app/main_window.h"
+#include "options/option_modes.h"
+#include "store/data_directory.h"
 #include "ui/accessibility.h"
 #include "ui/find_dialog.h"
 #include "ui/memo.h"
@@ -118,6 +120,16 @@ void withdrawOurText()
         clipboard->clear(QClipboard::Selection);
 }
 
+// A password typed into a mode of the Options page is not kept for the next logon, whoever makes
+// it. In a protected directory the find text goes too: it is what the user looked for in the
+// pages. An unprotected one keeps it, as it keeps its pages.
+void forgetTypedSecrets(TForm1& window)
+{
+    quillbox::options::forgetTypedPasswords(window);
+    if (window.Directory->isProtected())
+        window.FindDialog1->setFindText(QString());
+}
+
 } // namespace
 
 bool closeDialogs(TForm1& window)
@@ -153,6 +165,7 @@ void sealWindow(TForm1& window)
         focused->clearFocus();
     dropSelections(window);
     withdrawOurText();
+    forgetTypedSecrets(window);
     // Locked means locked: no key reaches the pages behind the panel until the next logon. The
     // tab names' list keeps whether it is shown, which belongs to the Options page's open mode.
     window.TabbedNotebook1->setEnabled(false);

@@ -15,7 +15,8 @@ namespace quillbox::app {
 bool closeDialogs(TForm1& window);
 
 // Seals the window as it locks: selections dropped, our text taken off the clipboard and the
-// primary selection (what another program put there stays), the notebook hidden and disabled,
+// primary selection (what another program put there stays), the password boxes of the Options
+// page emptied, and in a protected directory the find text too, the notebook hidden and disabled,
 // the tab names' list disabled, and both out of the accessible tree together with the find
 // dialog. The logon panel is not touched.
 void sealWindow(TForm1& window);

@@ -27,16 +27,6 @@ void useDefaultTabNames(TForm1& window)
     setTabCaptions(window, DataDirectory::defaultTabNames());
 }
 
-// The settings: read from their file, or written there from the defaults when there is none.
-// The logon password is known only once they are in place.
-void loadSettings(TForm1& window)
-{
-    window.LogonPasswordKnown = false;
-    window.SecretMemo->setLines(window.Directory->loadSettings());
-    window.LogonPassword = ui::cutToBytes(window.SecretMemo->line(quillbox::store::PasswordLine), MaxPasswordBytes);
-    window.LogonPasswordKnown = true;
-}
-
 void useDefaultSettings(TForm1& window)
 {
     window.SecretMemo->setLines(DataDirectory::defaultSettings());
@@ -79,6 +69,14 @@ constexpr LoadStep LoadSteps[]{
 } // namespace
 
 namespace quillbox::options {
+
+void loadSettings(TForm1& window)
+{
+    window.LogonPasswordKnown = false;
+    window.SecretMemo->setLines(window.Directory->loadSettings());
+    window.LogonPassword = ui::cutToBytes(window.SecretMemo->line(quillbox::store::PasswordLine), MaxPasswordBytes);
+    window.LogonPasswordKnown = true;
+}
 
 void setTabCaptions(TForm1& window, const QStringList& names)
 {

@@ -2,7 +2,6 @@
 
 #include "app/page_table.h"
 #include "options/option_modes.h"
-#include "options/protection_page.h"
 #include "options/settings_files.h"
 #include "store/data_directory.h"
 #include "ui/busy_cursor.h"
@@ -19,73 +18,192 @@
 #include <QLabel>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace quillbox::options;
 using quillbox::store::DataDirectory;
 
-// The page's layout in each mode, indexed by OptionMode: the directions label, the places of
-// Save and Cancel, and the option button that opens the mode and takes the focus back when the
-// mode closes.
-struct ModeLayout
+// A password box of a form and its place on the page.
+struct BoxPlace
 {
+    ui::Edit* TForm1::*box;
+    QPoint at;
+};
+
+// The page's layout in each form, indexed by OptionForm: the mode it belongs to, the directions
+// label, Save's caption and place and the place of Cancel, the password boxes in the order of the
+// Tab key, the option button that opens the mode and takes the focus back when it closes, and
+// what Save does.
+struct FormLayout
+{
+    Mode mode;
     QRect label;
     const char* directions;
-    QPoint save, cancel;
+    const char* action;
+    QRect save;
+    QPoint cancel;
+    std::array<BoxPlace, 3> boxes;
     ui::Button* TForm1::*option;
+    Saved (*saveForm)(TForm1&);
 };
-const std::array<ModeLayout, 4> ModeLayouts{{
-    {{24, 24, 121, 65}, "Click on the button for the option you want to change.", {}, {}, nullptr},
-    {{179, 34, 90, 65},
+const std::array<FormLayout, 7> Forms{{
+    {Idle,
+     {24, 24, 121, 65},
+     "Click on the button for the option you want to change.",
+     "",
+     {},
+     {},
+     {},
+     nullptr,
+     nullptr},
+    {NewPassword,
+     {179, 34, 90, 65},
      "Type in your new password, then click the Save button.",
-     {24, 80},
+     "Save",
+     {24, 80, 49, 25},
      {104, 80},
-     &TForm1::NewPasswordButton},
-    {{145, 24, 120, 55},
+     {{{&TForm1::PasswordEdit, {24, 44}}}},
+     &TForm1::NewPasswordButton,
+     savePlainPassword},
+    {NewPassword,
+     {8, 4, 330, 56},
+     "Type your current password in the top box, then the new one in both boxes below: 8 bytes or more. It takes "
+     "effect at once.",
+     "Save",
+     {8, 124, 75, 25},
+     {92, 124},
+     {{{&TForm1::CurrentPasswordEdit, {8, 64}},
+       {&TForm1::PasswordEdit, {8, 94}},
+       {&TForm1::PasswordConfirmEdit, {169, 94}}}},
+     &TForm1::NewPasswordButton,
+     changeProtectedPassword},
+    {RenameTabs,
+     {145, 24, 120, 55},
      "Edit the tabs you want to change, then click the Save button.",
-     {160, 80},
+     "Save",
+     {160, 80, 49, 25},
      {208, 80},
-     &TForm1::RenameTabsButton},
-    // The words of the protection mode depend on whether the directory is protected.
-    {{8, 4, 330, 88}, "", {8, 124}, {92, 124}, &TForm1::ProtectionButton},
+     {},
+     &TForm1::RenameTabsButton,
+     saveTabNames},
+    {ProtectionMode,
+     {8, 4, 330, 88},
+     "Protection encrypts the pages and tab names with a new password, typed in both boxes: 8 bytes or more. Your "
+     "old one will not do: the settings file kept it in a cipher anyone can undo, and old copies of that file give "
+     "it away.",
+     "Protect",
+     {8, 124, 75, 25},
+     {92, 124},
+     {{{&TForm1::ProtectionEdit, {8, 96}}, {&TForm1::ProtectionConfirmEdit, {169, 96}}}},
+     &TForm1::ProtectionButton,
+     protect},
+    {ProtectionMode,
+     {8, 4, 330, 88},
+     "The pages and tab names are protected. Unprotect stores them in the ordinary format again, which keeps only "
+     "casual eyes off them, and your password in the settings file, which keeps 10 bytes at most.",
+     "Unprotect",
+     {8, 124, 75, 25},
+     {92, 124},
+     {{{&TForm1::CurrentPasswordEdit, {8, 96}}}},
+     &TForm1::ProtectionButton,
+     unprotect},
+    {ProtectionMode,
+     {8, 4, 330, 88},
+     "Protecting the pages did not finish: some are still in the ordinary format. Click Finish to protect them too.",
+     "Finish",
+     {8, 124, 75, 25},
+     {92, 124},
+     {},
+     &TForm1::ProtectionButton,
+     finishProtect},
 }};
+
+// The password boxes in the order of the Tab key.
+constexpr std::array<std::pair<ui::Edit * TForm1::*, const char*>, 5> PasswordBoxes{{
+    {&TForm1::CurrentPasswordEdit, "CurrentPasswordEdit"},
+    {&TForm1::PasswordEdit, "PasswordEdit"},
+    {&TForm1::PasswordConfirmEdit, "PasswordConfirmEdit"},
+    {&TForm1::ProtectionEdit, "ProtectionEdit"},
+    {&TForm1::ProtectionConfirmEdit, "ProtectionConfirmEdit"},
+}};
+
+// The boxes a form shows.
+std::vector<ui::Edit*> formBoxes(const TForm1& w, Form form)
+{
+    std::vector<ui::Edit*> boxes;
+    for (const BoxPlace& place : Forms[form].boxes)
+        if (place.box)
+            boxes.push_back(w.*place.box);
+    return boxes;
+}
 
 } // namespace
 
 namespace quillbox::options {
 
-void openMode(TForm1& w, Mode mode)
+void openForm(TForm1& w, Form form)
 {
     w.ReturnButton->setEnabled(false);
     for (ui::Button* option : {w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton, w.ProtectionButton})
         option->hide();
-    const ModeLayout& layout = ModeLayouts[mode];
+    const FormLayout& layout = Forms[form];
     w.Label1->setGeometry(layout.label);
     w.Label1->setText(QLatin1String(layout.directions));
     w.Label1->show();
-    w.SaveButton->move(layout.save);
+    w.SaveButton->setText(QLatin1String(layout.action));
+    w.SaveButton->setGeometry(layout.save);
     w.CancelButton->move(layout.cancel);
     w.SaveButton->show();
     w.CancelButton->show();
-    w.OptionMode = mode;
+    for (const BoxPlace& place : layout.boxes) {
+        if (!place.box)
+            continue;
+        (w.*place.box)->move(place.at);
+        (w.*place.box)->show();
+    }
+    const std::vector<ui::Edit*> boxes = formBoxes(w, form);
+    QWidget* first = boxes.empty() ? static_cast<QWidget*>(w.SaveButton) : boxes.front();
+    first->setFocus(Qt::OtherFocusReason);
+    w.OptionMode = layout.mode;
+    w.OptionForm = form;
 }
 
 void closeMode(TForm1& w)
 {
-    for (QWidget* parked :
-         std::initializer_list<QWidget*>{w.TabsMemo, w.PasswordEdit, w.ProtectionEdit, w.SaveButton, w.CancelButton})
-        parked->hide();
-    // A password typed to protect the files does not stay behind.
-    w.ProtectionEdit->clear();
-    w.SaveButton->setText(SaveCaption);
-    w.SaveButton->resize(SaveSize);
+    w.TabsMemo->hide();
+    for (const auto& [box, name] : PasswordBoxes)
+        (w.*box)->hide();
+    w.SaveButton->hide();
+    w.CancelButton->hide();
+    // What was typed into a form does not stay behind it.
+    forgetTypedPasswords(w);
     for (ui::Button* option : {w.NewPasswordButton, w.RenameTabsButton, w.ChangeFontButton, w.ProtectionButton})
         option->show();
     w.RestoreGenDirs();
     w.ReturnButton->setEnabled(true);
-    if (ui::Button* TForm1::*option = ModeLayouts[w.OptionMode].option)
+    if (ui::Button* TForm1::*option = Forms[w.OptionForm].option)
         (w.*option)->setFocus(Qt::OtherFocusReason);
+}
+
+void forgetTypedPasswords(TForm1& w)
+{
+    // setText, not clear(): clear() keeps the removed text in the undo history.
+    for (const auto& [box, name] : PasswordBoxes)
+        (w.*box)->setText(QString());
+}
+
+Saved refusePassword(TForm1& w, const QString& message)
+{
+    ui::dialogs().message(message);
+    const std::vector<ui::Edit*> boxes = formBoxes(w, static_cast<Form>(w.OptionForm));
+    for (ui::Edit* box : boxes)
+        box->setText(QString());
+    if (!boxes.empty())
+        boxes.front()->setFocus(Qt::OtherFocusReason);
+    return {};
 }
 
 } // namespace quillbox::options
@@ -113,10 +231,35 @@ void storeSettings(TForm1& w, const QStringList& lines)
 
 } // namespace
 
+namespace quillbox::options {
+
+Saved savePlainPassword(TForm1& w)
+{
+    // The limits count bytes of UTF-8, so that the password reads back whole at the next start.
+    const QString password = w.PasswordEdit->text();
+    const auto bytes = static_cast<std::size_t>(password.toUtf8().size());
+    if (bytes > MaxPasswordBytes || bytes < MinPasswordBytes) {
+        ui::dialogs().message(
+            QStringLiteral("Password must be at least 3 characters long and no more than 10 characters"));
+        return {};
+    }
+    storeSettings(w, quillbox::store::withSettingsLine(w.SecretMemo->lines(), quillbox::store::PasswordLine, password));
+    ui::dialogs().message(QStringLiteral("New password will go into effect the next time you start Quillbox."));
+    return {true, {}};
+}
+
+Saved saveTabNames(TForm1& w)
+{
+    setTabCaptions(w, w.Directory->saveTabNames(w.TabsMemo->lines()));
+    return {true, {}};
+}
+
+} // namespace quillbox::options
+
 void TForm1::buildOptionsPage()
 {
     QWidget* page = TabbedNotebook1->page(OptionsPage);
-    const ModeLayout& closed = ModeLayouts[Idle];
+    const FormLayout& closed = Forms[GeneralDirections];
     Label1 = ui::placeLabel(page, "Label1", QLatin1String(closed.directions), closed.label);
     Label1->setFont(ui::face(QStringLiteral("Times New Roman"), 13, true));
     Label1->setWordWrap(true);
@@ -125,12 +268,13 @@ void TForm1::buildOptionsPage()
     RenameTabsButton = ui::placeButton(page, "RenameTabsButton", QStringLiteral("Rename Tabs"), {208, 46, 100, 26});
     ChangeFontButton = ui::placeButton(page, "ChangeFontButton", QStringLiteral("Change Font"), {208, 78, 100, 26});
     ProtectionButton = ui::placeButton(page, "ProtectionButton", QStringLiteral("Protection"), {24, 124, 89, 26});
-    PasswordEdit = ui::named(new ui::Edit(page), "PasswordEdit");
-    PasswordEdit->setGeometry(24, 44, 153, 22);
-    PasswordEdit->setPasswordMask();
-    ProtectionEdit = ui::named(new ui::Edit(page), "ProtectionEdit");
-    ProtectionEdit->setGeometry(8, 96, 153, 22);
-    ProtectionEdit->setPasswordMask();
+    // Parked until a form shows them, each at its place there.
+    for (const auto& [box, name] : PasswordBoxes) {
+        this->*box = ui::named(new ui::Edit(page), name);
+        (this->*box)->resize(153, 22);
+        (this->*box)->setPasswordMask();
+        (this->*box)->hide();
+    }
     SaveButton = ui::placeButton(page, "SaveButton", QStringLiteral("Save"), {24, 80, 49, 25});
     CancelButton = ui::placeButton(page, "CancelButton", QStringLiteral("Cancel"), {104, 80, 49, 25});
     quillbox::app::placeReturnButton(*this, OptionsPage, {208, 124, 100, 26});
@@ -158,17 +302,15 @@ void TForm1::buildOptionsPage()
 
 void TForm1::RestoreGenDirs()
 {
-    Label1->setGeometry(ModeLayouts[Idle].label);
-    Label1->setText(QLatin1String(ModeLayouts[Idle].directions));
+    Label1->setGeometry(Forms[GeneralDirections].label);
+    Label1->setText(QLatin1String(Forms[GeneralDirections].directions));
     Label1->show();
 }
 
 void TForm1::NewPasswordButtonClick()
 {
-    openMode(*this, NewPassword);
-    PasswordEdit->move(24, 44);
-    PasswordEdit->show();
-    PasswordEdit->setFocus(Qt::OtherFocusReason);
+    // A protected directory's password opens the key file, so changing it asks for the current one.
+    openForm(*this, Directory->isProtected() ? ProtectedNewPassword : PlainNewPassword);
 }
 
 void TForm1::RenameTabsButtonClick()
@@ -177,7 +319,7 @@ void TForm1::RenameTabsButtonClick()
     const QStringList names = currentTabNames(*this);
     quillbox::options::setTabCaptions(*this, names);
     TabsMemo->setLines(names);
-    openMode(*this, RenameTabs);
+    openForm(*this, TabNames);
     TabsMemo->move(10, 100);
     TabsMemo->show();
     TabsMemo->raise();
@@ -201,34 +343,16 @@ void TForm1::ChangeFontButtonClick()
 
 void TForm1::SaveButtonClick()
 {
-    if (OptionMode == NewPassword) {
-        // The limits count bytes of UTF-8, so that the password reads back whole at the next start.
-        const QString password = PasswordEdit->text();
-        const auto bytes = static_cast<std::size_t>(password.toUtf8().size());
-        if (bytes > MaxPasswordBytes || bytes < MinPasswordBytes) {
-            ui::dialogs().message(
-                QStringLiteral("Password must be at least 3 characters long and no more than 10 characters"));
-            return;
-        }
-        if (Directory->unlocked()) {
-            // The key file proves the password: the data key is wrapped anew, nothing else changes.
-            const ui::BusyCursor busy;
-            const auto check = Directory->protection().changePassword(password.toStdString());
-            if (!check.ok())
-                throw ui::Error(QString::fromStdString(check.message()));
-        } else {
-            storeSettings(
-                *this, quillbox::store::withSettingsLine(SecretMemo->lines(), quillbox::store::PasswordLine, password));
-        }
-        ui::dialogs().message(QStringLiteral("New password will go into effect the next time you start Quillbox."));
-        closeMode(*this);
-    } else if (OptionMode == RenameTabs) {
-        quillbox::options::setTabCaptions(*this, Directory->saveTabNames(TabsMemo->lines()));
-        closeMode(*this);
-    } else if (OptionMode == ProtectionMode) {
-        if (saveProtection(*this))
-            closeMode(*this);
-    }
+    const auto saveForm = Forms[OptionForm].saveForm;
+    if (!saveForm)
+        return;
+    const Saved saved = saveForm(*this);
+    if (!saved.done)
+        return;
+    closeMode(*this);
+    // The step is done and the mode closed; what it could not convert is left to the user.
+    if (!saved.blocked.isEmpty())
+        throw ui::Error(saved.blocked.join(QStringLiteral(".\n")));
 }
 
 void TForm1::CancelButtonClick()

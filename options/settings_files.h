@@ -20,6 +20,11 @@ inline constexpr std::size_t MaxFontFaceBytes = 31;
 inline constexpr std::size_t FontSizeChars = 4;
 inline constexpr int DefaultFontSize = 10;
 
+// The settings in force: read from their file, or written there from the defaults when there is
+// none, and the logon password of a plain directory taken from them, which is known only once they
+// are in place. Throws FileError.
+void loadSettings(TForm1& window);
+
 // The memos of the text pages, which take the page font.
 std::vector<ui::Memo*> fontMemos(const TForm1& window);
 

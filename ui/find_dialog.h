@@ -21,6 +21,7 @@ public:
     explicit FindDialog(QWidget* parent = nullptr);
 
     QString findText() const;
+    // Replaces the find text; the undo history of the old one goes with it.
     void setFindText(const QString& text);
     // Opens the dialog, or brings it forward when it is open.
     void execute();

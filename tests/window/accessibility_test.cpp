@@ -113,9 +113,12 @@ TEST_F(Accessibility, EveryControlHasANameAndTheLogonPanelReadsAsItShows)
     for (const Named& c :
          {Named{w.Edit1, "Enter your password:"}, Named{w.BitBtn1, "OK"}, Named{w.BitBtn2, "Exit"},
           Named{w.BitBtn3, "Help"}, Named{w.Label12, "Enter your password:"}, Named{w.Image1, "Quillbox emblem"},
-          Named{w.PasswordEdit, "New password"}, Named{w.CalendarEdit, "Use buttons or enter mm-yyyy:"},
-          Named{w.Button25, "Previous month"}, Named{w.Button23, "Next year"}, Named{w.Memo2, "Page text"},
-          Named{w.TabsMemo, "Tab names"}, Named{w.TabbedNotebook1->page(Accounts), "Accounts"}})
+          Named{w.PasswordEdit, "New password"}, Named{w.CurrentPasswordEdit, "Current password"},
+          Named{w.PasswordConfirmEdit, "Type the new password again"}, Named{w.ProtectionEdit, "New password"},
+          Named{w.ProtectionConfirmEdit, "Type the new password again"},
+          Named{w.CalendarEdit, "Use buttons or enter mm-yyyy:"}, Named{w.Button25, "Previous month"},
+          Named{w.Button23, "Next year"}, Named{w.Memo2, "Page text"}, Named{w.TabsMemo, "Tab names"},
+          Named{w.TabbedNotebook1->page(Accounts), "Accounts"}})
         EXPECT_EQ(accessible(c.control)->text(QAccessible::Name), c.name) << c.control->objectName().toStdString();
     EXPECT_EQ(accessible(w.Edit1)->role(), QAccessible::EditableText);
     EXPECT_TRUE(accessible(w.Edit1)->state().passwordEdit);
@@ -124,7 +127,8 @@ TEST_F(Accessibility, EveryControlHasANameAndTheLogonPanelReadsAsItShows)
 TEST_F(Accessibility, PasswordBoxesNeverTellWhatIsTyped)
 {
     TForm1& w = start();
-    for (ui::Edit* box : {w.Edit1, w.PasswordEdit}) {
+    for (ui::Edit* box : {w.Edit1, w.CurrentPasswordEdit, w.PasswordEdit, w.PasswordConfirmEdit, w.ProtectionEdit,
+                          w.ProtectionConfirmEdit}) {
         box->setText("s3cret!");
         const QString told = everythingTold(accessible(box));
         EXPECT_FALSE(told.contains("s3cret")) << box->objectName().toStdString() << ": " << told.toStdString();

@@ -1,5 +1,6 @@
 // The Options page: new password, tab names and font, each written to its settings file; and the
 // parked controls that the keyboard must never reach.
+#include "options/option_modes.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/memo.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 
@@ -190,7 +192,7 @@ TEST_F(OptionsPage, NewPasswordTakesEffectAtTheNextStart)
     EXPECT_FALSE(next.Panel1->isVisible());
 }
 
-TEST_F(OptionsPage, CancelKeepsTheTypedPasswordAndWritesNothing)
+TEST_F(OptionsPage, CancelEmptiesTheTypedPasswordAndWritesNothing)
 {
     TForm1& w = startOnOptions();
     const QByteArray before = fileBytes("qbxh.dat");
@@ -198,8 +200,68 @@ TEST_F(OptionsPage, CancelKeepsTheTypedPasswordAndWritesNothing)
     QTest::keyClicks(w.PasswordEdit, "half");
     w.CancelButton->click();
     w.NewPasswordButton->click();
-    EXPECT_EQ(w.PasswordEdit->text(), "half");
+    EXPECT_TRUE(w.PasswordEdit->text().isEmpty());
+    // Unmasked, an edit's undo history would give back what it held.
+    w.PasswordEdit->setEchoMode(QLineEdit::Normal);
+    EXPECT_FALSE(w.PasswordEdit->isUndoAvailable()) << "nothing typed is kept to undo";
     EXPECT_EQ(fileBytes("qbxh.dat"), before);
+}
+
+// Every form of the page, whatever state of the directory shows it: its words show whole in
+// every serif face that may stand in for the one asked for, its controls lie apart from each
+// other on the page, and the Tab key goes from its first box through the others to Save and Cancel.
+TEST_F(OptionsPage, EveryFormFitsThePageAndTheKeyboardGoesThroughIt)
+{
+    using namespace quillbox::options;
+    TForm1& w = startOnOptions();
+    const QRect page = w.TabbedNotebook1->page(TForm1::OptionsPage)->rect();
+    QStringList faces;
+    for (const char* face : {"Liberation Serif", "DejaVu Serif", "Nimbus Roman", "Times New Roman"})
+        if (QFontDatabase::hasFamily(face))
+            faces.append(face);
+    ASSERT_FALSE(faces.isEmpty());
+    struct Shown
+    {
+        Form form;
+        std::vector<QWidget*> tabOrder; // from the control that has the focus as the form opens
+        bool everyFace = true;
+    };
+    for (const Shown& shown : {
+             // The old program's narrow label, which only the metric twins of Times New Roman fill
+             // as it was drawn for.
+             Shown{PlainNewPassword, {w.PasswordEdit, w.SaveButton, w.CancelButton}, false},
+             Shown{ProtectedNewPassword,
+                   {w.CurrentPasswordEdit, w.PasswordEdit, w.PasswordConfirmEdit, w.SaveButton, w.CancelButton}},
+             Shown{Protect, {w.ProtectionEdit, w.ProtectionConfirmEdit, w.SaveButton, w.CancelButton}},
+             Shown{Unprotect, {w.CurrentPasswordEdit, w.SaveButton, w.CancelButton}},
+             Shown{FinishProtect, {w.SaveButton, w.CancelButton}},
+         }) {
+        SCOPED_TRACE(shown.form);
+        openForm(w, shown.form);
+        for (const QString& face : shown.everyFace ? faces : QStringList{QFontInfo(w.Label1->font()).family()}) {
+            QFont font = w.Label1->font();
+            font.setFamily(face);
+            const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, w.Label1->width(), 1000), Qt::TextWordWrap,
+                                                                 w.Label1->text());
+            EXPECT_LE(needed.height(), w.Label1->height()) << face.toStdString();
+        }
+        std::vector<QWidget*> controls{w.Label1, w.ReturnButton};
+        controls.insert(controls.end(), shown.tabOrder.begin(), shown.tabOrder.end());
+        for (QWidget* control : controls) {
+            EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+            EXPECT_TRUE(page.contains(control->geometry())) << control->objectName().toStdString();
+            for (QWidget* other : controls)
+                EXPECT_TRUE(other == control || !other->geometry().intersects(control->geometry()))
+                    << control->objectName().toStdString() << " and " << other->objectName().toStdString();
+        }
+        EXPECT_LT(w.SaveButton->fontMetrics().horizontalAdvance(w.SaveButton->text()), w.SaveButton->width() - 8);
+        for (std::size_t step = 0; step < shown.tabOrder.size(); ++step) {
+            EXPECT_EQ(QApplication::focusWidget(), shown.tabOrder[step]) << "step " << step;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        closeMode(w);
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(OptionsPage, SavedTabNamesNameThePagesAndTheFileKeepsEveryLine)

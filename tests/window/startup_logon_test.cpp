@@ -169,6 +169,21 @@ INSTANTIATE_TEST_SUITE_P(Passwords, Logon,
                                            LogonCase{"Marmalade", false}, LogonCase{"marmalade ", false},
                                            LogonCase{" marmalade", false}, LogonCase{"", false}));
 
+// What was typed at the logon, admitted or not, is not kept in the box's undo history either,
+// which the box would give back once unmasked.
+TEST_F(StartUp, TheLogonBoxKeepsNothingToUndo)
+{
+    TForm1& w = start();
+    for (const char* typed : {"wrong", "marmalade"}) {
+        QTest::keyClicks(w.Edit1, typed);
+        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        w.Edit1->setEchoMode(QLineEdit::Normal);
+        EXPECT_FALSE(w.Edit1->isUndoAvailable()) << typed;
+        w.Edit1->setEchoMode(QLineEdit::Password);
+    }
+    EXPECT_TRUE(w.TabbedNotebook1->isVisible());
+}
+
 TEST_F(StartUp, OkButtonLogsOnAndAttemptsAreUnlimited)
 {
     TForm1& w = start();
