@@ -291,6 +291,9 @@ DataDirectory::ProtectionOutcome DataDirectory::protect(const QString& newPasswo
         throw std::logic_error("the directory is protected already");
     if (std::optional<QString> refused = protectedPasswordRefusal(newPassword, confirmation))
         return {std::move(refused), {}};
+    // The settings that are written after the key file are checked before it, so that a refusal
+    // changes nothing.
+    storableLines(withSettingsLine(loadSettings(), PasswordLine, {}), SettingsFile);
     const ProtectionCheck check = protection_.createKey(utf8(newPassword));
     if (!check.ok())
         throw FileError(check.message());

@@ -153,9 +153,10 @@ std::string DirectoryProtection::read(const QString& name) const
 {
     std::string bytes = readWholeFile(name, MaxProtectedFileBytes + 1);
     if (fileFormat(bytes) == FileFormat::Plain) {
-        // Once every file is protected, a plain one was put here by someone else.
+        // Once every file is protected, a plain page or tab-name file was put here by someone
+        // else. The settings file is never protected.
         const bool converting = state_ == KeyFileState::Protecting || state_ == KeyFileState::Unprotecting;
-        if (unlocked() && !converting)
+        if (unlocked() && !converting && name != QLatin1String(SettingsFileName))
             throw ProtectedFileError(name.toStdString() +
                                      " is not protected: it was not written by Quillbox with this directory's key");
         return bytes;

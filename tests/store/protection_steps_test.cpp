@@ -164,6 +164,7 @@ TEST_F(ProtectionSteps, ProtectTakesThePasswordOutOfTheSettingsAndLeavesOnlyProt
     DataDirectory directory;
     ASSERT_EQ(directory.logOn(New, QString()), std::nullopt);
     EXPECT_EQ(directory.conversionUnderWay(), Conversion::None);
+    EXPECT_EQ(directory.loadSettings().value(FontNameLine), "Times New Roman") << "the settings are never protected";
     try {
         directory.readTextLines("qbxb.dat");
         ADD_FAILURE() << "a plain file was read";

@@ -376,8 +376,6 @@ TEST_F(Protection, NewPasswordInAProtectedDirectoryRefusesAWrongCurrentOneOrAMis
     EXPECT_TRUE(loggedOn());
 }
 
-// With the interim core the logon of this run still opens the key file read at start-up, and the
-// pages keep their data key.
 TEST_F(Protection, NewPasswordInAProtectedDirectoryTakesEffectAtOnceWithANewDataKey)
 {
     startProtected();
@@ -539,7 +537,6 @@ TEST_F(Protection, APageThatCannotBeSavedIsKeptThroughTheLockAndItsErrorComesBac
     EXPECT_EQ(fileBytes("qbxa.dat"), before);
 }
 
-// The interim core writes the key file before it finds that the settings cannot be written.
 TEST_F(Protection, ProtectRefusesSettingsThatWouldNotReadBackBeforeAnythingChanges)
 {
     writePlainDirectory();
@@ -577,12 +574,10 @@ void Protection::killProtectHalfWay()
         // Converts three files, tells the parent, and waits to be killed.
         close(progress[0]);
         try {
-            quillbox::store::DirectoryProtection protection;
-            int converted = 0;
-            if (!protection.createKey(Passphrase.toStdString()).ok())
-                _exit(2);
-            protection.convertFiles(quillbox::store::FileFormat::Protected, [&](const QString&) {
-                if (++converted == 3) {
+            quillbox::store::DataDirectory directory;
+            int pages = 0;
+            directory.protect(Passphrase, Passphrase, [&](const QString& name) {
+                if (name.startsWith("qbx") && name != "qbxp.dat" && name != "qbxh.dat" && ++pages == 3) {
                     if (write(progress[1], "3", 1) != 1)
                         _exit(3);
                     pause();
@@ -637,7 +632,7 @@ TEST_F(Protection, ALogonAsksToFinishAProtectThatStoppedHalfWay)
 }
 
 // An Unprotect stopped by a page file it cannot replace: the key file stays until every file is
-// converted. With the interim core the logon finds a Protect under way instead.
+// converted.
 TEST_F(Protection, ALogonAsksToFinishAnUnprotectThatStoppedHalfWay)
 {
     const QString question = "Unprotecting the pages did not finish: some are still protected. Finish it now?";
@@ -680,8 +675,7 @@ TEST_F(Protection, ALogonAsksToFinishAnUnprotectThatStoppedHalfWay)
 }
 
 // A password change stopped by a page file it cannot replace is finished with the new password at
-// the next logon, without a word: the user chose it already. With the interim core the change
-// puts no new data key on the files.
+// the next logon, without a word: the user chose it already.
 TEST_F(Protection, ALogonFinishesANewPasswordWithoutAsking)
 {
     startProtected();
