@@ -8,6 +8,7 @@
 #include "ui/conversions.h"
 #include "ui/dispatcher.h"
 #include "ui/edit.h"
+#include "ui/error.h"
 #include "ui/notebook.h"
 #include "ui/placement.h"
 #include "ui/regional_settings.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+#include <algorithm>
 #include <array>
 
 #include <cstdint>
@@ -42,6 +44,29 @@ char decimalSeparator()
 QString expressionText(const ui::Edit& edit)
 {
     return cutToTextLength(edit.text());
+}
+
+// An expression that failed never shows a number: the edit keeps the text, the cursor goes to
+// where the evaluation stopped, and the error box says why and where. The position counts the
+// characters the user sees; the evaluator's counts bytes, the same for the ASCII it reads.
+[[noreturn]] void refuseExpression(ui::Edit& edit, const QString& text, std::uint8_t errorPos)
+{
+    const QByteArray bytes = text.toUtf8();
+    const auto stoppedAt = std::min<qsizetype>(errorPos - 1, bytes.size());
+    const auto cursor = static_cast<int>(QString::fromUtf8(bytes.left(stoppedAt)).size());
+    edit.setFocus(Qt::OtherFocusReason);
+    edit.setCursorPosition(cursor);
+    QString why;
+    if (calc::ExprFailed) {
+        // The evaluator's own words, without the full stop that the error box adds.
+        why = QString::fromStdString(calc::ExprMessage);
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+    } else {
+        // The evaluator read a whole expression and stopped before the rest of the text.
+        why = QStringLiteral("Error:  \"%1\" cannot follow a complete expression").arg(text.mid(cursor, 1));
+    }
+    throw ui::Error(QStringLiteral("%1, at position %2").arg(why).arg(cursor + 1));
 }
 
 // The keypad: four columns, five rows; Clear and SqRt each take two columns.
@@ -162,10 +187,11 @@ void TForm1::EvaluateExp(const QString& Text)
         // text and the flag stays set for the next "=".
         value = calc::SquareRootOfText(text, separator);
         SqrtRequested = false;
-    } else {
-        // An error in the expression shows the value handed back, without a message.
+    } else if (!text.empty()) {
         std::uint8_t errorPos = 0;
         calc::EvaluateExpression(text, value, errorPos);
+        if (errorPos != 0)
+            refuseExpression(*edtExpression, Text, errorPos);
     }
     edtExpression->setText(QString::fromStdString(calc::FormatResult(value, separator)));
 }

@@ -67,7 +67,7 @@ TEST_F(CalculatorPage, EnterActsAsEqualsAndOtherTypedKeysGoIntoTheEdit)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(CalculatorPage, EqualsShowsTheValueHandedBackAndNoMessage)
+TEST_F(CalculatorPage, EqualsShowsTheValueOfAnExpressionWithoutAnError)
 {
     TForm1& w = open();
     const struct
@@ -75,20 +75,52 @@ TEST_F(CalculatorPage, EqualsShowsTheValueHandedBackAndNoMessage)
         const char* text;
         const char* shown;
     } rows[] = {
-        {"", "0"},
-        {"5/0", "0"},
-        {"2+", "2"},
-        {"(2+3", "5"},
-        {"2 3", "2"},
-        {"2+3*4", "14"},
-        {"2/3", "0.6666667"},
-        {"1.234568E7", "1.234568E7"},
-        {"sqrt(2)*sqrt(2)", "2"},
+        {"", "0"},        {"2+3*4", "14"}, {"2/3", "0.6666667"}, {"1.234568E7", "1.234568E7"}, {"sqrt(2)*sqrt(2)", "2"},
+        {" 2 + 3 ", "5"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(resultOf(row.text, w.btnEquals), row.shown) << row.text;
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// An expression that fails never shows a number: the text stays, the cursor goes to where the
+// evaluation stopped, and the error box gives the evaluator's message and that position.
+TEST_F(CalculatorPage, AnExpressionThatFailsKeepsItsTextAndSaysWhyAndWhere)
+{
+    TForm1& w = open();
+    const struct
+    {
+        const char* text;
+        int cursor;
+        const char* message;
+    } rows[] = {
+        {"10/0", 4, "Error:  division by zero attempted, at position 5."},
+        {"2^10", 1, "Error:  \"^\" cannot follow a complete expression, at position 2."},
+        {"2*(3+4", 6, "Error:  end of expression encountered where \")\" was expected, at position 7."},
+        {"1,000+1", 1, "Error:  \",\" cannot follow a complete expression, at position 2."},
+        {"3 % 2", 2, "Error:  \"%\" cannot follow a complete expression, at position 3."},
+        {"2 3", 2, "Error:  \"3\" cannot follow a complete expression, at position 3."},
+        {"2+", 2, "Error:  end of expression encountered where term was expected, at position 3."},
+        {"ln(0)", 5, "Error:  argument to \"LN\" is other than positive, at position 6."},
+        {"abc", 3, "Error:  the function \"ABC\" is unrecognized, at position 4."},
+        {"   ", 3, "Error:  end of expression encountered where simple expression expected, at position 4."},
+    };
+    for (const auto& row : rows) {
+        dialogs.errors.clear();
+        w.edtExpression->setCursorPosition(0);
+        EXPECT_EQ(resultOf(row.text, w.btnEquals), row.text) << "no number shown";
+        EXPECT_EQ(dialogs.errors, std::vector<QString>{row.message}) << row.text;
+        EXPECT_EQ(w.edtExpression->cursorPosition(), row.cursor) << row.text;
+        EXPECT_EQ(QApplication::focusWidget(), w.edtExpression) << row.text;
+    }
+    // Enter reports the same way, and a mended text then shows its value.
+    dialogs.errors.clear();
+    w.edtExpression->setText("7/0");
+    QTest::keyClick(w.edtExpression, Qt::Key_Return);
+    EXPECT_EQ(w.edtExpression->text(), "7/0");
+    EXPECT_EQ(dialogs.errors, std::vector<QString>{"Error:  division by zero attempted, at position 4."});
+    EXPECT_EQ(resultOf("7/2", w.btnEquals), "3.5");
 }
 
 TEST_F(CalculatorPage, AFailureOfTheArithmeticIsReportedAndTheTextStays)
@@ -178,7 +210,11 @@ TEST_F(CalculatorPage, ResultsAndSquareRootsUseTheRegionalDecimalSeparator)
     const ui::ScopedRegionalSettings german(QLocale(QLocale::German, QLocale::Germany));
     TForm1& w = open();
     EXPECT_EQ(resultOf("1/2", w.btnEquals), "0,5");
-    EXPECT_EQ(resultOf("0,5", w.btnEquals), "0") << "the evaluator reads only the digits before the comma";
+    // The evaluator reads only "." : a result written with a comma is refused where the comma stands.
+    EXPECT_EQ(resultOf("0,5", w.btnEquals), "0,5");
+    EXPECT_EQ(dialogs.errors,
+              std::vector<QString>{"Error:  \",\" cannot follow a complete expression, at position 2."});
+    dialogs.errors.clear();
     EXPECT_EQ(resultOf("0,25", w.Button17), "0,5");
     EXPECT_EQ(resultOf("1/8", w.btnEquals), "0,125");
     EXPECT_TRUE(dialogs.errors.empty());
