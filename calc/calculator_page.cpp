@@ -1,5 +1,6 @@
 // calc/ — the calculator page: its keys build an expression in edtExpression, "=" and Enter
-// replace it by its value, "SqRt" by the square root of the number it holds, "Clear" empties it.
+// replace it by its value (or, when it fails, say why and where), "SqRt" by the square root of the
+// number it holds, "Clear" empties it.
 #include "app/main_window.h"
 
 #include "app/page_table.h"
