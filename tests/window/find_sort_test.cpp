@@ -35,38 +35,42 @@ protected:
     }
 };
 
-TEST_F(FindSort, FindSelectsTheFirstMatchAndOneCharacterMore)
+TEST_F(FindSort, FindNextGoesOnToTheNextOccurrenceAndThenRoundToTheFirst)
 {
     TForm1& w = startAndLogOn();
     clickTab(Accounts);
-    w.AccountsMemo->setLines({"alpha", "", "go beta", "end"});
+    // Three occurrences on two lines, with lines between that hold none.
+    w.AccountsMemo->setLines({"a cat, two cats", "", "no dog", "cat"});
+    w.AccountsMemo->setSelStart(20);
     w.FindButton->click();
     EXPECT_TRUE(w.FindDialog1->isVisible());
     EXPECT_EQ(w.FindPage, Accounts);
 
-    struct Case
+    struct Press
     {
-        const char* text;
-        int start, length;
-        const char* selected;
+        int start, length; // the selection after the press; length 0: "Text not found."
     };
-    // Every search starts again at the first line, so a second press gives the same selection.
-    // A selection that takes the first character of a line break takes the whole break, which
-    // counts as two characters.
-    for (const Case& c : {Case{"beta", 12, 6, "beta\n"}, Case{"a", 0, 2, "al"}, Case{"a", 0, 2, "al"},
-                          Case{"go", 9, 3, "go "}, Case{"end", 18, 5, "end\n"}}) {
-        w.AccountsMemo->setSelStart(3);
-        findNext(c.text);
-        EXPECT_EQ(w.AccountsMemo->selStart(), c.start) << c.text;
-        EXPECT_EQ(w.AccountsMemo->selLength(), c.length) << c.text;
-        EXPECT_EQ(selectedText(w.AccountsMemo), c.selected) << c.text;
-        EXPECT_EQ(w.focusWidget(), w.AccountsMemo) << "the memo has the window's focus";
+    // Positions count a line break as two characters. After the last occurrence the message
+    // comes once and the selection goes, so the press after it finds the first again.
+    const Press presses[] = {{2, 3}, {11, 3}, {27, 3}, {30, 0}, {2, 3}, {11, 3}};
+    for (std::size_t i = 0; i < std::size(presses); ++i) {
+        const Press& p = presses[i];
+        dialogs.messages.clear();
+        findNext("cat");
+        EXPECT_EQ(w.AccountsMemo->selStart(), p.start) << "press " << i;
+        EXPECT_EQ(w.AccountsMemo->selLength(), p.length) << "press " << i;
+        if (p.length > 0) {
+            EXPECT_EQ(selectedText(w.AccountsMemo), "cat") << "press " << i;
+            EXPECT_TRUE(dialogs.messages.empty()) << "press " << i;
+            EXPECT_EQ(w.focusWidget(), w.AccountsMemo) << "press " << i;
+        } else {
+            EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << "press " << i;
+        }
     }
-    EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(w.FindDialog1->findText(), "end") << "the find text stays in the dialog";
+    EXPECT_EQ(w.FindDialog1->findText(), "cat") << "the find text stays in the dialog";
 
-    // Upper and lower case differ; an empty search text is never found. The message comes once.
-    for (const char* missing : {"Beta", "", "alpha beta"}) {
+    // A text that would run on into the next line is not found, nor is an empty one.
+    for (const char* missing : {"cats no", "cats\n", ""}) {
         dialogs.messages.clear();
         findNext(missing);
         EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << missing;
@@ -74,25 +78,42 @@ TEST_F(FindSort, FindSelectsTheFirstMatchAndOneCharacterMore)
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
-TEST_F(FindSort, FindCountsCharactersAndSearchesWholeLines)
+TEST_F(FindSort, FindNextStartsAfterTheSelectionOrAtTheTop)
 {
     TForm1& w = startAndLogOn();
     clickTab(Accounts);
-    const QString longLine = QString(300, 'x') + "needle";
-    w.AccountsMemo->setLines({"Café crème", "un thé noir", longLine, "après"});
+    w.AccountsMemo->setLines({"a cat, two cats", "", "no dog", "cat"});
     w.FindButton->click();
 
-    findNext("thé");
-    EXPECT_EQ(w.AccountsMemo->selStart(), 10 + 2 + 3);
-    EXPECT_EQ(selectedText(w.AccountsMemo), "thé ");
-
-    findNext("needle");
-    EXPECT_EQ(w.AccountsMemo->selStart(), 10 + 2 + 11 + 2 + 300) << "a line past 255 characters is searched whole";
-    EXPECT_EQ(selectedText(w.AccountsMemo), "needle\n");
-
-    findNext("après");
-    EXPECT_EQ(selectedText(w.AccountsMemo), "après\n");
-    EXPECT_TRUE(dialogs.messages.empty());
+    struct Case
+    {
+        const char* name;
+        int selStart, selLength; // what the user selected before pressing Find Next
+        int found;               // where the match selected starts; -1: not found
+    };
+    for (const Case& c : {
+             Case{"a cursor without a selection", 20, 0, 2},
+             Case{"a cursor after the last occurrence", 30, 0, 2},
+             Case{"a selection ending inside an occurrence", 0, 3, 11},
+             Case{"a selection ending just before one", 0, 2, 2},
+             Case{"a selection up to the end of a line", 12, 3, 27},
+             Case{"a selection across a line break", 14, 5, 27},
+             Case{"a selection ending inside the last one", 25, 3, -1},
+         }) {
+        w.AccountsMemo->setSelStart(c.selStart);
+        w.AccountsMemo->setSelLength(c.selLength);
+        dialogs.messages.clear();
+        findNext("cat");
+        if (c.found >= 0) {
+            EXPECT_TRUE(dialogs.messages.empty()) << c.name;
+            EXPECT_EQ(w.AccountsMemo->selStart(), c.found) << c.name;
+            EXPECT_EQ(w.AccountsMemo->selLength(), 3) << c.name;
+        } else {
+            EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << c.name;
+            EXPECT_EQ(w.AccountsMemo->selStart(), c.selStart + c.selLength) << c.name << ": the cursor stays";
+            EXPECT_EQ(w.AccountsMemo->selLength(), 0) << c.name;
+        }
+    }
 }
 
 TEST_F(FindSort, FindOnAnEmptyPageDoesNothing)
