@@ -21,6 +21,7 @@ void TForm1::FindDialog1Find()
     if (lines.isEmpty())
         return;
     const QString text = FindDialog1->findText();
+    const Qt::CaseSensitivity sensitivity = FindDialog1->matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     // Each press goes on after what the last one selected, so repeated presses walk through the
     // occurrences; with nothing selected there is nothing to go on from, and the search starts at
     // the top. Positions count characters, a line break as two.
@@ -29,10 +30,11 @@ void TForm1::FindDialog1Find()
     for (const QString& line : lines) {
         const int lineEnd = lineStart + static_cast<int>(line.size());
         if (!text.isEmpty() && selectionEnd <= lineEnd) {
-            const qsizetype column = line.indexOf(text, qMax(selectionEnd - lineStart, 0), Qt::CaseSensitive);
+            const qsizetype column = line.indexOf(text, qMax(selectionEnd - lineStart, 0), sensitivity);
             if (column >= 0) {
                 memo->focus();
                 memo->setSelStart(lineStart + static_cast<int>(column));
+                // Ignoring case folds one character to one, so the match is as long as the text.
                 memo->setSelLength(static_cast<int>(text.size()));
                 return;
             }

@@ -2,8 +2,9 @@
 
 #include "ui/conversions.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,11 +42,14 @@ private:
 
 } // namespace
 
-FindDialog::FindDialog(QWidget* parent) : QDialog(parent), text_(new QLineEdit(this))
+FindDialog::FindDialog(QWidget* parent)
+    : QDialog(parent), text_(new QLineEdit(this)), matchCase_(new QCheckBox(tr("&Match case"), this))
 {
     setWindowTitle(tr("Find"));
     setModal(false);
     text_->setValidator(new ByteLimit(MaxFindBytes, text_));
+    // Ticked: upper and lower case differ unless the user says otherwise.
+    matchCase_->setChecked(true);
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
     QPushButton* findButton = buttons->addButton(tr("&Find Next"), QDialogButtonBox::ActionRole);
     findButton->setDefault(true);
@@ -53,12 +57,17 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent), text_(new QLineEdit(t
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(findButton, &QPushButton::clicked, this, &FindDialog::findNext);
 
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QGridLayout(this);
     auto* label = new QLabel(tr("Fi&nd what:"), this);
     label->setBuddy(text_);
-    layout->addWidget(label);
-    layout->addWidget(text_);
-    layout->addWidget(buttons);
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(text_, 0, 1);
+    layout->addWidget(matchCase_, 1, 1);
+    layout->addWidget(buttons, 0, 2, 2, 1);
+    layout->setRowStretch(2, 1);
+    // The Tab key goes as the eye reads: the text, what qualifies it, then the buttons.
+    setTabOrder(text_, matchCase_);
+    setTabOrder(matchCase_, findButton);
 }
 
 QString FindDialog::findText() const
@@ -69,6 +78,16 @@ QString FindDialog::findText() const
 void FindDialog::setFindText(const QString& text)
 {
     text_->setText(text);
+}
+
+bool FindDialog::matchCase() const
+{
+    return matchCase_->isChecked();
+}
+
+void FindDialog::setMatchCase(bool on)
+{
+    matchCase_->setChecked(on);
 }
 
 void FindDialog::execute()

@@ -4,13 +4,14 @@
 
 #include <cstddef>
 
+class QCheckBox;
 class QLineEdit;
 
 namespace ui {
 
 // The modeless find dialog: a find text of at most 255 bytes of UTF-8 that stays between
-// searches, searching downward only, with the Find Next button emitting findNext(). Match case,
-// whole word and the direction are not offered.
+// searches, and Match case, ticked until the user clears it; the Find Next button emits
+// findNext(). Whole word and the direction are not offered: the search goes downward.
 class FindDialog : public QDialog
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
     QString findText() const;
     // Replaces the find text; the undo history of the old one goes with it.
     void setFindText(const QString& text);
+    bool matchCase() const;
+    void setMatchCase(bool on);
     // Opens the dialog, or brings it forward when it is open.
     void execute();
 
@@ -31,6 +34,7 @@ signals:
 
 private:
     QLineEdit* text_;
+    QCheckBox* matchCase_;
 };
 
 } // namespace ui

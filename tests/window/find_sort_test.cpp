@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -114,6 +115,77 @@ TEST_F(FindSort, FindNextStartsAfterTheSelectionOrAtTheTop)
             EXPECT_EQ(w.AccountsMemo->selLength(), 0) << c.name;
         }
     }
+}
+
+TEST_F(FindSort, MatchCaseDecidesWhetherUpperAndLowerCaseDiffer)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    w.AccountsMemo->setLines({"Café crème", "CAFÉ NOIR", "Σοφία, σοφός", "\U0001041Fdeseret"});
+    w.FindButton->click();
+    EXPECT_TRUE(w.FindDialog1->matchCase()) << "ticked until the user clears it";
+
+    struct Case
+    {
+        const char* text;
+        bool matchCase;
+        int found; // where the match starts; -1: "Text not found."
+    };
+    for (const Case& c : {
+             Case{"Café", true, 0},
+             Case{"CAFÉ", true, 12},
+             Case{"café", true, -1},
+             Case{"cafÉ", true, -1},
+             Case{"CAFÉ", false, 0},
+             Case{"café noir", false, 12},
+             Case{"Crème", false, 5},
+             Case{"σοφία", true, -1},
+             Case{"σοφία", false, 23},
+             Case{"ΣΟΦΌΣ", false, 30},
+             Case{"\U00010447DESERET", false, 37},
+             Case{"\U00010447deseret", true, -1},
+             Case{"", false, -1},
+         }) {
+        const QString text = QString::fromUtf8(c.text);
+        w.FindDialog1->setMatchCase(c.matchCase);
+        w.AccountsMemo->setSelStart(0);
+        dialogs.messages.clear();
+        findNext(text);
+        const std::string name = c.text + std::string(c.matchCase ? " matching case" : " ignoring case");
+        if (c.found >= 0) {
+            EXPECT_TRUE(dialogs.messages.empty()) << name;
+            EXPECT_EQ(w.AccountsMemo->selStart(), c.found) << name;
+            EXPECT_EQ(w.AccountsMemo->selLength(), text.size()) << name;
+            EXPECT_EQ(selectedText(w.AccountsMemo).compare(text, Qt::CaseInsensitive), 0) << name;
+        } else {
+            EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << name;
+            EXPECT_EQ(w.AccountsMemo->selLength(), 0) << name;
+        }
+    }
+}
+
+TEST_F(FindSort, MatchCaseIsReachedByTheKeyboardAndNamedForScreenReaders)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    w.FindButton->click();
+    w.FindDialog1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.FindDialog1; }));
+    auto* matchCase = w.FindDialog1->findChild<QCheckBox*>();
+    ASSERT_TRUE(matchCase);
+    EXPECT_EQ(accessible(matchCase)->text(QAccessible::Name), "Match case");
+
+    auto* edit = w.FindDialog1->findChild<QLineEdit*>();
+    edit->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), matchCase) << "the Tab key goes from the find text to the check box";
+    // The access key presses the box as a click would, which lets go of it a moment later.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.FindDialog1->matchCase(); })) << "Alt+M clears it";
+    EXPECT_EQ(QApplication::focusWidget(), matchCase);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(w.FindDialog1->matchCase()) << "Space ticks it again";
 }
 
 TEST_F(FindSort, FindOnAnEmptyPageDoesNothing)
