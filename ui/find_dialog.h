@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 #include <cstddef>
 
@@ -26,7 +29,8 @@ public:
     void setFindText(const QString& text);
     bool matchCase() const;
     void setMatchCase(bool on);
-    // Opens the dialog, or brings it forward when it is open.
+    // Opens the dialog beside its parent's window, or brings it forward where it is when it is
+    // open.
     void execute();
 
 signals:
@@ -36,5 +40,10 @@ private:
     QLineEdit* text_;
     QCheckBox* matchCase_;
 };
+
+// Where a window whose frame has this size goes so that it covers none of the owner's frame:
+// to its right, else below it, else to its left, else above it, whichever first fits whole in
+// the screen's available area. When none fits it goes as near the right as the screen allows.
+QPoint besideWindow(const QRect& owner, const QSize& size, const QRect& screen);
 
 } // namespace ui

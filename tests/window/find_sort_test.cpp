@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -236,6 +237,63 @@ TEST_F(FindSort, FindTextKeepsAtMost255BytesWithoutSplittingACharacter)
     EXPECT_EQ(dialog.findText(), QString(254, 'a')) << "a character of two bytes does not fit into one";
     QTest::keyClicks(edit, "q");
     EXPECT_EQ(dialog.findText(), QString(254, 'a') + "q");
+}
+
+TEST_F(FindSort, TheDialogOpensBesideTheWindowWhollyOnScreen)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    const QRect screen = w.screen()->availableGeometry();
+    const QSize size = w.frameGeometry().size();
+    struct Case
+    {
+        const char* name;
+        QPoint window;
+    };
+    for (const Case& c : {
+             Case{"top left", screen.topLeft()},
+             Case{"top right", {screen.right() - size.width(), screen.top()}},
+             Case{"bottom right", {screen.right() - size.width(), screen.bottom() - size.height()}},
+             Case{"bottom left", {screen.left(), screen.bottom() - size.height()}},
+         }) {
+        w.FindDialog1->reject();
+        w.move(c.window);
+        ASSERT_EQ(w.frameGeometry().topLeft(), c.window) << c.name;
+        w.FindButton->click();
+        ASSERT_TRUE(w.FindDialog1->isVisible()) << c.name;
+        const QRect dialog = w.FindDialog1->frameGeometry();
+        EXPECT_FALSE(dialog.intersects(w.frameGeometry())) << c.name;
+        EXPECT_TRUE(screen.contains(dialog)) << c.name;
+    }
+
+    // An open dialog stays where it is when Find is pressed again.
+    const QPoint moved = w.FindDialog1->pos() + QPoint(-5, 7);
+    w.FindDialog1->move(moved);
+    w.FindButton->click();
+    EXPECT_EQ(w.FindDialog1->pos(), moved);
+}
+
+TEST(FindDialogPlace, BesideTheOwnerWhereItFitsWhole)
+{
+    const QSize dialog(300, 100);
+    struct Case
+    {
+        const char* name;
+        QRect owner, screen;
+        QPoint place;
+    };
+    const QRect screen(0, 0, 1000, 700);
+    for (const Case& c : {
+             Case{"right, top edges level", {100, 50, 350, 230}, screen, {458, 50}},
+             Case{"right, pulled up to stay on screen", {100, 650, 350, 230}, screen, {458, 600}},
+             Case{"below when the right has no room", {600, 50, 350, 230}, screen, {600, 288}},
+             Case{"below, pulled left to stay on screen", {750, 50, 250, 230}, screen, {700, 288}},
+             Case{"left when neither right nor below has room", {600, 450, 350, 230}, screen, {292, 450}},
+             Case{"above when only above has room", {0, 450, 990, 230}, screen, {0, 342}},
+             Case{"on a second screen", {1100, 50, 350, 230}, {1000, 0, 1000, 700}, {1458, 50}},
+             Case{"no room anywhere: on screen at the right", {0, 0, 990, 690}, screen, {700, 0}},
+         })
+        EXPECT_EQ(ui::besideWindow(c.owner, dialog, c.screen), c.place) << c.name;
 }
 
 TEST_F(FindSort, SortPutsLinesInAlphabeticalOrderWithoutRegardToCase)
