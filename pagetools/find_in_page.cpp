@@ -17,23 +17,33 @@ void TForm1::FindDialog1Find()
     ui::Memo* memo = pageMemo(FindPage);
     if (!memo)
         return;
-    const QString text = FindDialog1->findText();
-    const int lineCount = memo->lineCount();
-    if (lineCount == 0)
+    const QStringList lines = memo->lines();
+    if (lines.isEmpty())
         return;
-    // Every search starts at the first line and selects the first match: the match and the one
-    // character after it. Positions count characters, a line break as two.
+    const QString text = FindDialog1->findText();
+    const Qt::CaseSensitivity sensitivity = FindDialog1->matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // Each press goes on after what the last one selected, so repeated presses walk through the
+    // occurrences; with nothing selected there is nothing to go on from, and the search starts at
+    // the top. Positions count characters, a line break as two.
+    const int selectionEnd = memo->selLength() > 0 ? memo->selStart() + memo->selLength() : 0;
     int lineStart = 0;
-    for (int i = 0; i < lineCount; ++i) {
-        const QString line = memo->line(i);
-        const qsizetype column = text.isEmpty() ? -1 : line.indexOf(text, 0, Qt::CaseSensitive);
-        if (column >= 0) {
-            memo->focus();
-            memo->setSelStart(lineStart + static_cast<int>(column));
-            memo->setSelLength(static_cast<int>(text.size()) + 1);
-            return;
+    for (const QString& line : lines) {
+        const int lineEnd = lineStart + static_cast<int>(line.size());
+        if (!text.isEmpty() && selectionEnd <= lineEnd) {
+            const qsizetype column = line.indexOf(text, qMax(selectionEnd - lineStart, 0), sensitivity);
+            if (column >= 0) {
+                memo->focus();
+                memo->setSelStart(lineStart + static_cast<int>(column));
+                // Ignoring case folds one character to one, so the match is as long as the text.
+                memo->setSelLength(static_cast<int>(text.size()));
+                return;
+            }
         }
-        lineStart += static_cast<int>(line.size()) + 2;
+        lineStart = lineEnd + 2;
     }
+    // Past the last occurrence the selection is given up, so that the next press starts again at
+    // the top: going round takes a press that says so.
+    if (memo->selLength() > 0)
+        memo->setSelStart(selectionEnd);
     ui::dialogs().message(QStringLiteral("Text not found."));
 }

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 #include <cstddef>
 
+class QCheckBox;
 class QLineEdit;
 
 namespace ui {
 
 // The modeless find dialog: a find text of at most 255 bytes of UTF-8 that stays between
-// searches, searching downward only, with the Find Next button emitting findNext(). Match case,
-// whole word and the direction are not offered.
+// searches, and Match case, ticked until the user clears it; the Find Next button emits
+// findNext(). Whole word and the direction are not offered: the search goes downward.
 class FindDialog : public QDialog
 {
     Q_OBJECT
@@ -23,7 +27,10 @@ public:
     QString findText() const;
     // Replaces the find text; the undo history of the old one goes with it.
     void setFindText(const QString& text);
-    // Opens the dialog, or brings it forward when it is open.
+    bool matchCase() const;
+    void setMatchCase(bool on);
+    // Opens the dialog beside its parent's window, or brings it forward where it is when it is
+    // open.
     void execute();
 
 signals:
@@ -31,6 +38,12 @@ signals:
 
 private:
     QLineEdit* text_;
+    QCheckBox* matchCase_;
 };
+
+// Where a window whose frame has this size goes so that it covers none of the owner's frame:
+// to its right, else below it, else to its left, else above it, whichever first fits whole in
+// the screen's available area. When none fits it goes as near the right as the screen allows.
+QPoint besideWindow(const QRect& owner, const QSize& size, const QRect& screen);
 
 } // namespace ui

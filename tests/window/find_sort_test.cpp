@@ -6,9 +6,11 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -35,38 +37,42 @@ protected:
     }
 };
 
-TEST_F(FindSort, FindSelectsTheFirstMatchAndOneCharacterMore)
+TEST_F(FindSort, FindNextGoesOnToTheNextOccurrenceAndThenRoundToTheFirst)
 {
     TForm1& w = startAndLogOn();
     clickTab(Accounts);
-    w.AccountsMemo->setLines({"alpha", "", "go beta", "end"});
+    // Three occurrences on two lines, with lines between that hold none.
+    w.AccountsMemo->setLines({"a cat, two cats", "", "no dog", "cat"});
+    w.AccountsMemo->setSelStart(20);
     w.FindButton->click();
     EXPECT_TRUE(w.FindDialog1->isVisible());
     EXPECT_EQ(w.FindPage, Accounts);
 
-    struct Case
+    struct Press
     {
-        const char* text;
-        int start, length;
-        const char* selected;
+        int start, length; // the selection after the press; length 0: "Text not found."
     };
-    // Every search starts again at the first line, so a second press gives the same selection.
-    // A selection that takes the first character of a line break takes the whole break, which
-    // counts as two characters.
-    for (const Case& c : {Case{"beta", 12, 6, "beta\n"}, Case{"a", 0, 2, "al"}, Case{"a", 0, 2, "al"},
-                          Case{"go", 9, 3, "go "}, Case{"end", 18, 5, "end\n"}}) {
-        w.AccountsMemo->setSelStart(3);
-        findNext(c.text);
-        EXPECT_EQ(w.AccountsMemo->selStart(), c.start) << c.text;
-        EXPECT_EQ(w.AccountsMemo->selLength(), c.length) << c.text;
-        EXPECT_EQ(selectedText(w.AccountsMemo), c.selected) << c.text;
-        EXPECT_EQ(w.focusWidget(), w.AccountsMemo) << "the memo has the window's focus";
+    // Positions count a line break as two characters. After the last occurrence the message
+    // comes once and the selection goes, so the press after it finds the first again.
+    const Press presses[] = {{2, 3}, {11, 3}, {27, 3}, {30, 0}, {2, 3}, {11, 3}};
+    for (std::size_t i = 0; i < std::size(presses); ++i) {
+        const Press& p = presses[i];
+        dialogs.messages.clear();
+        findNext("cat");
+        EXPECT_EQ(w.AccountsMemo->selStart(), p.start) << "press " << i;
+        EXPECT_EQ(w.AccountsMemo->selLength(), p.length) << "press " << i;
+        if (p.length > 0) {
+            EXPECT_EQ(selectedText(w.AccountsMemo), "cat") << "press " << i;
+            EXPECT_TRUE(dialogs.messages.empty()) << "press " << i;
+            EXPECT_EQ(w.focusWidget(), w.AccountsMemo) << "press " << i;
+        } else {
+            EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << "press " << i;
+        }
     }
-    EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(w.FindDialog1->findText(), "end") << "the find text stays in the dialog";
+    EXPECT_EQ(w.FindDialog1->findText(), "cat") << "the find text stays in the dialog";
 
-    // Upper and lower case differ; an empty search text is never found. The message comes once.
-    for (const char* missing : {"Beta", "", "alpha beta"}) {
+    // A text that would run on into the next line is not found, nor is an empty one.
+    for (const char* missing : {"cats no", "cats\n", ""}) {
         dialogs.messages.clear();
         findNext(missing);
         EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << missing;
@@ -74,25 +80,113 @@ TEST_F(FindSort, FindSelectsTheFirstMatchAndOneCharacterMore)
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
-TEST_F(FindSort, FindCountsCharactersAndSearchesWholeLines)
+TEST_F(FindSort, FindNextStartsAfterTheSelectionOrAtTheTop)
 {
     TForm1& w = startAndLogOn();
     clickTab(Accounts);
-    const QString longLine = QString(300, 'x') + "needle";
-    w.AccountsMemo->setLines({"Café crème", "un thé noir", longLine, "après"});
+    w.AccountsMemo->setLines({"a cat, two cats", "", "no dog", "cat"});
     w.FindButton->click();
 
-    findNext("thé");
-    EXPECT_EQ(w.AccountsMemo->selStart(), 10 + 2 + 3);
-    EXPECT_EQ(selectedText(w.AccountsMemo), "thé ");
+    struct Case
+    {
+        const char* name;
+        int selStart, selLength; // what the user selected before pressing Find Next
+        int found;               // where the match selected starts; -1: not found
+    };
+    for (const Case& c : {
+             Case{"a cursor without a selection", 20, 0, 2},
+             Case{"a cursor after the last occurrence", 30, 0, 2},
+             Case{"a selection ending inside an occurrence", 0, 3, 11},
+             Case{"a selection ending just before one", 0, 2, 2},
+             Case{"a selection up to the end of a line", 12, 3, 27},
+             Case{"a selection across a line break", 14, 5, 27},
+             Case{"a selection ending inside the last one", 25, 3, -1},
+         }) {
+        w.AccountsMemo->setSelStart(c.selStart);
+        w.AccountsMemo->setSelLength(c.selLength);
+        dialogs.messages.clear();
+        findNext("cat");
+        if (c.found >= 0) {
+            EXPECT_TRUE(dialogs.messages.empty()) << c.name;
+            EXPECT_EQ(w.AccountsMemo->selStart(), c.found) << c.name;
+            EXPECT_EQ(w.AccountsMemo->selLength(), 3) << c.name;
+        } else {
+            EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << c.name;
+            EXPECT_EQ(w.AccountsMemo->selStart(), c.selStart + c.selLength) << c.name << ": the cursor stays";
+            EXPECT_EQ(w.AccountsMemo->selLength(), 0) << c.name;
+        }
+    }
+}
 
-    findNext("needle");
-    EXPECT_EQ(w.AccountsMemo->selStart(), 10 + 2 + 11 + 2 + 300) << "a line past 255 characters is searched whole";
-    EXPECT_EQ(selectedText(w.AccountsMemo), "needle\n");
+TEST_F(FindSort, MatchCaseDecidesWhetherUpperAndLowerCaseDiffer)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    w.AccountsMemo->setLines({"Café crème", "CAFÉ NOIR", "Σοφία, σοφός", "\U0001041Fdeseret"});
+    w.FindButton->click();
+    EXPECT_TRUE(w.FindDialog1->matchCase()) << "ticked until the user clears it";
 
-    findNext("après");
-    EXPECT_EQ(selectedText(w.AccountsMemo), "après\n");
-    EXPECT_TRUE(dialogs.messages.empty());
+    struct Case
+    {
+        const char* text;
+        bool matchCase;
+        int found; // where the match starts; -1: "Text not found."
+    };
+    for (const Case& c : {
+             Case{"Café", true, 0},
+             Case{"CAFÉ", true, 12},
+             Case{"café", true, -1},
+             Case{"cafÉ", true, -1},
+             Case{"CAFÉ", false, 0},
+             Case{"café noir", false, 12},
+             Case{"Crème", false, 5},
+             Case{"σοφία", true, -1},
+             Case{"σοφία", false, 23},
+             Case{"ΣΟΦΌΣ", false, 30},
+             Case{"\U00010447DESERET", false, 37},
+             Case{"\U00010447deseret", true, -1},
+             Case{"", false, -1},
+         }) {
+        const QString text = QString::fromUtf8(c.text);
+        w.FindDialog1->setMatchCase(c.matchCase);
+        w.AccountsMemo->setSelStart(0);
+        dialogs.messages.clear();
+        findNext(text);
+        const std::string name = c.text + std::string(c.matchCase ? " matching case" : " ignoring case");
+        if (c.found >= 0) {
+            EXPECT_TRUE(dialogs.messages.empty()) << name;
+            EXPECT_EQ(w.AccountsMemo->selStart(), c.found) << name;
+            EXPECT_EQ(w.AccountsMemo->selLength(), text.size()) << name;
+            EXPECT_EQ(selectedText(w.AccountsMemo).compare(text, Qt::CaseInsensitive), 0) << name;
+        } else {
+            EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << name;
+            EXPECT_EQ(w.AccountsMemo->selLength(), 0) << name;
+        }
+    }
+}
+
+TEST_F(FindSort, MatchCaseIsReachedByTheKeyboardAndNamedForScreenReaders)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    w.FindButton->click();
+    w.FindDialog1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.FindDialog1; }));
+    auto* matchCase = w.FindDialog1->findChild<QCheckBox*>();
+    ASSERT_TRUE(matchCase);
+    EXPECT_EQ(accessible(matchCase)->text(QAccessible::Name), "Match case");
+
+    auto* edit = w.FindDialog1->findChild<QLineEdit*>();
+    edit->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), matchCase) << "the Tab key goes from the find text to the check box";
+    // The access key presses the box as a click would, which lets go of it a moment later.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.FindDialog1->matchCase(); })) << "Alt+M clears it";
+    EXPECT_EQ(QApplication::focusWidget(), matchCase);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(w.FindDialog1->matchCase()) << "Space ticks it again";
 }
 
 TEST_F(FindSort, FindOnAnEmptyPageDoesNothing)
@@ -143,6 +237,63 @@ TEST_F(FindSort, FindTextKeepsAtMost255BytesWithoutSplittingACharacter)
     EXPECT_EQ(dialog.findText(), QString(254, 'a')) << "a character of two bytes does not fit into one";
     QTest::keyClicks(edit, "q");
     EXPECT_EQ(dialog.findText(), QString(254, 'a') + "q");
+}
+
+TEST_F(FindSort, TheDialogOpensBesideTheWindowWhollyOnScreen)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    const QRect screen = w.screen()->availableGeometry();
+    const QSize size = w.frameGeometry().size();
+    struct Case
+    {
+        const char* name;
+        QPoint window;
+    };
+    for (const Case& c : {
+             Case{"top left", screen.topLeft()},
+             Case{"top right", {screen.right() - size.width(), screen.top()}},
+             Case{"bottom right", {screen.right() - size.width(), screen.bottom() - size.height()}},
+             Case{"bottom left", {screen.left(), screen.bottom() - size.height()}},
+         }) {
+        w.FindDialog1->reject();
+        w.move(c.window);
+        ASSERT_EQ(w.frameGeometry().topLeft(), c.window) << c.name;
+        w.FindButton->click();
+        ASSERT_TRUE(w.FindDialog1->isVisible()) << c.name;
+        const QRect dialog = w.FindDialog1->frameGeometry();
+        EXPECT_FALSE(dialog.intersects(w.frameGeometry())) << c.name;
+        EXPECT_TRUE(screen.contains(dialog)) << c.name;
+    }
+
+    // An open dialog stays where it is when Find is pressed again.
+    const QPoint moved = w.FindDialog1->pos() + QPoint(-5, 7);
+    w.FindDialog1->move(moved);
+    w.FindButton->click();
+    EXPECT_EQ(w.FindDialog1->pos(), moved);
+}
+
+TEST(FindDialogPlace, BesideTheOwnerWhereItFitsWhole)
+{
+    const QSize dialog(300, 100);
+    struct Case
+    {
+        const char* name;
+        QRect owner, screen;
+        QPoint place;
+    };
+    const QRect screen(0, 0, 1000, 700);
+    for (const Case& c : {
+             Case{"right, top edges level", {100, 50, 350, 230}, screen, {458, 50}},
+             Case{"right, pulled up to stay on screen", {100, 650, 350, 230}, screen, {458, 600}},
+             Case{"below when the right has no room", {600, 50, 350, 230}, screen, {600, 288}},
+             Case{"below, pulled left to stay on screen", {750, 50, 250, 230}, screen, {700, 288}},
+             Case{"left when neither right nor below has room", {600, 450, 350, 230}, screen, {292, 450}},
+             Case{"above when only above has room", {0, 450, 990, 230}, screen, {0, 342}},
+             Case{"on a second screen", {1100, 50, 350, 230}, {1000, 0, 1000, 700}, {1458, 50}},
+             Case{"no room anywhere: on screen at the right", {0, 0, 990, 690}, screen, {700, 0}},
+         })
+        EXPECT_EQ(ui::besideWindow(c.owner, dialog, c.screen), c.place) << c.name;
 }
 
 TEST_F(FindSort, SortPutsLinesInAlphabeticalOrderWithoutRegardToCase)
