@@ -144,7 +144,7 @@ TEST_F(Journey, FromTheFirstStartToASecondStartOverTheSameFiles)
             findNext = button;
     ASSERT_NE(findNext, nullptr);
     click(findNext);
-    EXPECT_EQ(w.PhonesMemo->textCursor().selectedText(), "Mike ") << "the match and one character more";
+    EXPECT_EQ(w.PhonesMemo->textCursor().selectedText(), "Mike") << "exactly the match";
     EXPECT_TRUE(dialogs.messages.empty());
     QTest::keyClick(findText, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.FindDialog1->isVisible(); }));
