@@ -13,6 +13,12 @@
 #include <QFrame>
 #include <QLabel>
 
+// Lets failed expectations show fonts by what they ask for.
+inline void PrintTo(const QFont& font, std::ostream* out)
+{
+    *out << font.toString().toStdString();
+}
+
 namespace {
 
 const QString GeneralDirections = "Click on the button for the option you want to change.";
@@ -355,13 +361,15 @@ TEST_F(OptionsPage, ChangeFontShowsTheWholeFontAtOnceAndStoresFaceAndSize)
 {
     writeFile("qbxh.dat", dataFile({"marmalade", "reserved", "Times New Roman", "10", "extra"}));
     TForm1& w = startOnOptions();
+    const QString shownFamily = QFontInfo(w.AccountsMemo->font()).family();
     QFont chosen("Courier", 14);
     chosen.setBold(true);
     chosen.setUnderline(true);
+    chosen.setStrikeOut(true);
     dialogs.nextFont = chosen;
     w.ChangeFontButton->click();
     ASSERT_EQ(dialogs.fontSeeds.size(), 1u);
-    EXPECT_EQ(dialogs.fontSeeds[0].family(), "Times New Roman") << "the dialog starts from the page font";
+    EXPECT_EQ(dialogs.fontSeeds[0].family(), shownFamily) << "the dialog starts from the page font as shown";
     EXPECT_EQ(dialogs.fontSeeds[0].pointSize(), 10);
     for (ui::Memo* memo : {w.AccountsMemo, w.PhonesMemo, w.PasswordsMemo, w.AddressMemo, w.DatesMemo, w.MiscMemo,
                            w.Memo1, w.Memo2, w.Memo3}) {
@@ -369,6 +377,7 @@ TEST_F(OptionsPage, ChangeFontShowsTheWholeFontAtOnceAndStoresFaceAndSize)
         EXPECT_EQ(memo->font().pointSize(), 14);
         EXPECT_TRUE(memo->font().bold());
         EXPECT_FALSE(memo->font().underline()) << "the page font has no effects";
+        EXPECT_FALSE(memo->font().strikeOut()) << "the page font has no effects";
     }
     EXPECT_EQ(fileBytes("qbxh.dat"), dataFile({"marmalade", "reserved", "Courier", "14", "extra"}));
     EXPECT_EQ(w.OptionMode, 0);
@@ -377,6 +386,61 @@ TEST_F(OptionsPage, ChangeFontShowsTheWholeFontAtOnceAndStoresFaceAndSize)
     EXPECT_EQ(form->Memo2->font().family(), "Courier");
     EXPECT_EQ(form->Memo2->font().pointSize(), 14);
     EXPECT_FALSE(form->Memo2->font().bold()) << "only face and size are stored";
+}
+
+// Page fonts of the settings: the face the window asks for by default, which the system shows
+// only through a substitute; a face the system lists under its own name; and one it lacks
+// altogether, drawn in whatever face fontconfig falls back to.
+struct PageFont
+{
+    std::string face;
+    std::string size;
+};
+const PageFont PageFonts[]{{"Times New Roman", "10"}, {"Liberation Serif", "12"}, {"No Such Face Anywhere", "11"}};
+
+// Confirms the font dialog on the font it opened on, as OK without a change does.
+class AcceptsTheSeed : public RecordingDialogs
+{
+public:
+    std::optional<QFont> chooseFont(const QFont& seed) override
+    {
+        RecordingDialogs::chooseFont(seed);
+        return seed;
+    }
+};
+
+// The nine memos' fonts, in page order.
+std::vector<QFont> pageFonts(const TForm1& w)
+{
+    std::vector<QFont> fonts;
+    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
+        fonts.push_back(w.pageMemo(page)->font());
+    return fonts;
+}
+
+TEST_F(OptionsPage, FontDialogOpensOnThePageFontAsShownAndOkWithoutChangeWritesNothing)
+{
+    AcceptsTheSeed accepting;
+    ui::ScopedDialogs scoped(accepting);
+    for (const PageFont& page : PageFonts) {
+        SCOPED_TRACE(page.face);
+        const QByteArray settings = dataFile({"marmalade", "", page.face, page.size});
+        writeFile("qbxh.dat", settings);
+        restartOnOptions();
+        const QFontInfo shown(form->AccountsMemo->font());
+        const std::vector<QFont> before = pageFonts(*form);
+        accepting.fontSeeds.clear();
+        form->ChangeFontButton->click();
+        ASSERT_EQ(accepting.fontSeeds.size(), 1u);
+        const QFont& seed = accepting.fontSeeds[0];
+        EXPECT_EQ(seed.family(), shown.family());
+        EXPECT_TRUE(QFontDatabase::families().contains(seed.family())) << "a face the dialog can select";
+        EXPECT_EQ(seed.styleName(), shown.styleName());
+        EXPECT_EQ(seed.pointSize(), std::stoi(page.size));
+        EXPECT_EQ(fileBytes("qbxh.dat"), settings);
+        EXPECT_EQ(pageFonts(*form), before);
+        EXPECT_TRUE(accepting.errors.empty());
+    }
 }
 
 TEST_F(OptionsPage, CancelledFontDialogChangesNothing)
