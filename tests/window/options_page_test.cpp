@@ -8,10 +8,17 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
 
 // Lets failed expectations show fonts by what they ask for.
 inline void PrintTo(const QFont& font, std::ostream* out)
@@ -409,6 +416,26 @@ public:
     }
 };
 
+// The font dialog the program shows, in an event loop of its own; whileOpen acts in it as the
+// user would and closes it.
+class RealFontDialog : public RecordingDialogs
+{
+public:
+    std::optional<QFont> chooseFont(const QFont& seed) override
+    {
+        fontSeeds.push_back(seed);
+        const auto dialog = ui::makeFontDialog(seed, QApplication::activeWindow());
+        QTimer::singleShot(0, dialog.get(), [&] {
+            whileOpen(*dialog);
+            if (dialog->isVisible()) // so that a failed step fails the test instead of holding it up
+                dialog->reject();
+        });
+        return dialog->exec() == QDialog::Accepted ? std::optional<QFont>(dialog->selectedFont()) : std::nullopt;
+    }
+
+    std::function<void(QFontDialog&)> whileOpen;
+};
+
 // The nine memos' fonts, in page order.
 std::vector<QFont> pageFonts(const TForm1& w)
 {
@@ -440,6 +467,74 @@ TEST_F(OptionsPage, FontDialogOpensOnThePageFontAsShownAndOkWithoutChangeWritesN
         EXPECT_EQ(fileBytes("qbxh.dat"), settings);
         EXPECT_EQ(pageFonts(*form), before);
         EXPECT_TRUE(accepting.errors.empty());
+    }
+}
+
+// The real dialog, so that the face it selects is the one the system resolves.
+TEST_F(OptionsPage, RealFontDialogOpensOnThePageFontOffersNoEffectsAndOkWritesNothing)
+{
+    RealFontDialog real;
+    ui::ScopedDialogs scoped(real);
+    for (const PageFont& page : PageFonts) {
+        SCOPED_TRACE(page.face);
+        const QByteArray settings = dataFile({"marmalade", "", page.face, page.size});
+        writeFile("qbxh.dat", settings);
+        restartOnOptions();
+        const QFontInfo shown(form->AccountsMemo->font());
+        const std::vector<QFont> before = pageFonts(*form);
+        bool opened = false;
+        real.whileOpen = [&](QFontDialog& dialog) {
+            opened = dialog.isVisible();
+            const QFont offered = dialog.currentFont();
+            EXPECT_EQ(offered.family(), shown.family());
+            EXPECT_EQ(offered.styleName(), shown.styleName());
+            EXPECT_EQ(offered.pointSize(), std::stoi(page.size));
+            for (const QCheckBox* effect : dialog.findChildren<QCheckBox*>())
+                EXPECT_FALSE(effect->isVisible()) << effect->text().toStdString();
+            for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+                EXPECT_FALSE(group->isVisible() && group->title() == "Effects");
+                // The sample, the one edit in a group, lost its height with the effects once.
+                if (const auto* sample = group->findChild<QLineEdit*>(); sample && group->isVisible()) {
+                    EXPECT_GE(sample->height(), sample->fontMetrics().height()) << "the sample shows its text";
+                }
+            }
+            dialog.accept();
+        };
+        form->ChangeFontButton->click();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(fileBytes("qbxh.dat"), settings);
+        EXPECT_EQ(pageFonts(*form), before);
+        EXPECT_TRUE(real.errors.empty());
+    }
+}
+
+TEST_F(OptionsPage, RealFontDialogChangeStoresFaceAndSize)
+{
+    RealFontDialog real;
+    ui::ScopedDialogs scoped(real);
+    struct Change
+    {
+        QFont font;
+        std::string face; // as stored
+        std::string size;
+    };
+    for (const Change& change : {Change{QFont("Liberation Sans", 14), "Liberation Sans", "14"},
+                                 // The same face at another size: the settings name the face the
+                                 // dialog chose, no longer the one it stood in for.
+                                 Change{QFont("Liberation Serif", 12), "Liberation Serif", "12"}}) {
+        SCOPED_TRACE(change.face + " " + change.size);
+        writeFile("qbxh.dat", dataFile(DefaultSettings));
+        restartOnOptions();
+        real.whileOpen = [&](QFontDialog& dialog) {
+            dialog.setCurrentFont(change.font);
+            dialog.accept();
+        };
+        form->ChangeFontButton->click();
+        EXPECT_EQ(fileBytes("qbxh.dat"), dataFile({"marmalade", "", change.face, change.size}));
+        for (const QFont& font : pageFonts(*form)) {
+            EXPECT_EQ(QFontInfo(font).family(), QString::fromStdString(change.face));
+            EXPECT_EQ(font.pointSize(), std::stoi(change.size));
+        }
     }
 }
 
