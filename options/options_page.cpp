@@ -328,8 +328,11 @@ void TForm1::RenameTabsButtonClick()
 
 void TForm1::ChangeFontButtonClick()
 {
-    FontDialog1->setFont(AccountsMemo->font());
-    if (!FontDialog1->execute())
+    // The dialog opens on the face the memos show, which for a substitute face is not the one the
+    // settings name; confirming that same font keeps the settings' name and the memos as they are.
+    const QFont shown = ui::resolvedFont(AccountsMemo->font());
+    FontDialog1->setFont(shown);
+    if (!FontDialog1->execute() || ui::resolvedFont(FontDialog1->font()) == shown)
         return;
     // The whole font shows at once; only its face and size are stored.
     const QFont chosen = FontDialog1->font();

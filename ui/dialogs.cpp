@@ -3,8 +3,10 @@
 #include "ui/help_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QMessageBox>
 
 namespace ui {
@@ -25,9 +27,8 @@ public:
     }
     std::optional<QFont> chooseFont(const QFont& seed) override
     {
-        bool chosen = false;
-        const QFont font = QFontDialog::getFont(&chosen, seed, QApplication::activeWindow());
-        return chosen ? std::optional<QFont>(font) : std::nullopt;
+        const auto dialog = makeFontDialog(seed, QApplication::activeWindow());
+        return dialog->exec() == QDialog::Accepted ? std::optional<QFont>(dialog->selectedFont()) : std::nullopt;
     }
 };
 
@@ -71,6 +72,30 @@ std::unique_ptr<QMessageBox> makeQuestionBox(const QString& text, QWidget* paren
     box->setDefaultButton(QMessageBox::No);
     box->setEscapeButton(QMessageBox::No);
     return box;
+}
+
+std::unique_ptr<QFontDialog> makeFontDialog(const QFont& seed, QWidget* parent)
+{
+    auto dialog = std::make_unique<QFontDialog>(parent);
+    // A desktop's own font chooser would bring effects back, which Qt cannot reach to hide.
+    dialog->setOption(QFontDialog::DontUseNativeDialog);
+    dialog->setCurrentFont(seed);
+    // The window's fonts carry no underline or strike-out, and Qt 6.4 has no option to leave the
+    // dialog's Effects out: its check boxes, the only ones in the dialog, go with their group,
+    // unchecked and disabled so that no mnemonic reaches them either. The group keeps its room,
+    // which the sample beside it needs to show any text.
+    for (QCheckBox* effect : dialog->findChildren<QCheckBox*>()) {
+        effect->setChecked(false);
+        effect->setEnabled(false);
+        effect->hide();
+        if (auto* group = qobject_cast<QGroupBox*>(effect->parentWidget())) {
+            QSizePolicy keepsRoom = group->sizePolicy();
+            keepsRoom.setRetainSizeWhenHidden(true);
+            group->setSizePolicy(keepsRoom);
+            group->hide();
+        }
+    }
+    return dialog;
 }
 
 } // namespace ui

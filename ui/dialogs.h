@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class QFontDialog;
 class QMessageBox;
 class QWidget;
 
@@ -50,5 +51,8 @@ private:
 std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, QWidget* parent = nullptr);
 std::unique_ptr<QMessageBox> makeErrorBox(const QString& text, QWidget* parent = nullptr);
 std::unique_ptr<QMessageBox> makeQuestionBox(const QString& text, QWidget* parent = nullptr);
+// The font dialog as the real dialogs show it, built but not run: open on the seed, offering
+// face, style and size but no effects.
+std::unique_ptr<QFontDialog> makeFontDialog(const QFont& seed, QWidget* parent = nullptr);
 
 } // namespace ui

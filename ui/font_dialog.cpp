@@ -2,6 +2,8 @@
 
 #include "ui/dialogs.h"
 
+#include <QFontInfo>
+
 namespace ui {
 
 bool FontDialog::execute()
@@ -14,6 +16,15 @@ bool FontDialog::execute()
     chosen->setStrikeOut(false);
     font_ = *chosen;
     return true;
+}
+
+QFont resolvedFont(const QFont& font)
+{
+    const QFontInfo shown(font);
+    QFont resolved(shown.family(), shown.pointSize(), shown.weight(), shown.italic());
+    // The style's own name picks the face the dialog lists, where weight and slant alone may not.
+    resolved.setStyleName(shown.styleName());
+    return resolved;
 }
 
 } // namespace ui

@@ -24,4 +24,9 @@ private:
     QFont font_;
 };
 
+// A font as the system draws it: the face it resolved to (a substitute face under its own name),
+// its style and point size, without effects. A font dialog can select only a face the system
+// lists, and two fonts that resolve alike look alike.
+QFont resolvedFont(const QFont& font);
+
 } // namespace ui

@@ -8,10 +8,23 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
+
+// Lets failed expectations show fonts by what they ask for.
+inline void PrintTo(const QFont& font, std::ostream* out)
+{
+    *out << font.toString().toStdString();
+}
 
 namespace {
 
@@ -355,13 +368,15 @@ TEST_F(OptionsPage, ChangeFontShowsTheWholeFontAtOnceAndStoresFaceAndSize)
 {
     writeFile("qbxh.dat", dataFile({"marmalade", "reserved", "Times New Roman", "10", "extra"}));
     TForm1& w = startOnOptions();
+    const QString shownFamily = QFontInfo(w.AccountsMemo->font()).family();
     QFont chosen("Courier", 14);
     chosen.setBold(true);
     chosen.setUnderline(true);
+    chosen.setStrikeOut(true);
     dialogs.nextFont = chosen;
     w.ChangeFontButton->click();
     ASSERT_EQ(dialogs.fontSeeds.size(), 1u);
-    EXPECT_EQ(dialogs.fontSeeds[0].family(), "Times New Roman") << "the dialog starts from the page font";
+    EXPECT_EQ(dialogs.fontSeeds[0].family(), shownFamily) << "the dialog starts from the page font as shown";
     EXPECT_EQ(dialogs.fontSeeds[0].pointSize(), 10);
     for (ui::Memo* memo : {w.AccountsMemo, w.PhonesMemo, w.PasswordsMemo, w.AddressMemo, w.DatesMemo, w.MiscMemo,
                            w.Memo1, w.Memo2, w.Memo3}) {
@@ -369,6 +384,7 @@ TEST_F(OptionsPage, ChangeFontShowsTheWholeFontAtOnceAndStoresFaceAndSize)
         EXPECT_EQ(memo->font().pointSize(), 14);
         EXPECT_TRUE(memo->font().bold());
         EXPECT_FALSE(memo->font().underline()) << "the page font has no effects";
+        EXPECT_FALSE(memo->font().strikeOut()) << "the page font has no effects";
     }
     EXPECT_EQ(fileBytes("qbxh.dat"), dataFile({"marmalade", "reserved", "Courier", "14", "extra"}));
     EXPECT_EQ(w.OptionMode, 0);
@@ -377,6 +393,149 @@ TEST_F(OptionsPage, ChangeFontShowsTheWholeFontAtOnceAndStoresFaceAndSize)
     EXPECT_EQ(form->Memo2->font().family(), "Courier");
     EXPECT_EQ(form->Memo2->font().pointSize(), 14);
     EXPECT_FALSE(form->Memo2->font().bold()) << "only face and size are stored";
+}
+
+// Page fonts of the settings: the face the window asks for by default, which the system shows
+// only through a substitute; a face the system lists under its own name; and one it lacks
+// altogether, drawn in whatever face fontconfig falls back to.
+struct PageFont
+{
+    std::string face;
+    std::string size;
+};
+const PageFont PageFonts[]{{"Times New Roman", "10"}, {"Liberation Serif", "12"}, {"No Such Face Anywhere", "11"}};
+
+// Confirms the font dialog on the font it opened on, as OK without a change does.
+class AcceptsTheSeed : public RecordingDialogs
+{
+public:
+    std::optional<QFont> chooseFont(const QFont& seed) override
+    {
+        RecordingDialogs::chooseFont(seed);
+        return seed;
+    }
+};
+
+// The font dialog the program shows, in an event loop of its own; whileOpen acts in it as the
+// user would and closes it.
+class RealFontDialog : public RecordingDialogs
+{
+public:
+    std::optional<QFont> chooseFont(const QFont& seed) override
+    {
+        fontSeeds.push_back(seed);
+        const auto dialog = ui::makeFontDialog(seed, QApplication::activeWindow());
+        QTimer::singleShot(0, dialog.get(), [&] {
+            whileOpen(*dialog);
+            if (dialog->isVisible()) // so that a failed step fails the test instead of holding it up
+                dialog->reject();
+        });
+        return dialog->exec() == QDialog::Accepted ? std::optional<QFont>(dialog->selectedFont()) : std::nullopt;
+    }
+
+    std::function<void(QFontDialog&)> whileOpen;
+};
+
+// The nine memos' fonts, in page order.
+std::vector<QFont> pageFonts(const TForm1& w)
+{
+    std::vector<QFont> fonts;
+    for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
+        fonts.push_back(w.pageMemo(page)->font());
+    return fonts;
+}
+
+TEST_F(OptionsPage, FontDialogOpensOnThePageFontAsShownAndOkWithoutChangeWritesNothing)
+{
+    AcceptsTheSeed accepting;
+    ui::ScopedDialogs scoped(accepting);
+    for (const PageFont& page : PageFonts) {
+        SCOPED_TRACE(page.face);
+        const QByteArray settings = dataFile({"marmalade", "", page.face, page.size});
+        writeFile("qbxh.dat", settings);
+        restartOnOptions();
+        const QFontInfo shown(form->AccountsMemo->font());
+        const std::vector<QFont> before = pageFonts(*form);
+        accepting.fontSeeds.clear();
+        form->ChangeFontButton->click();
+        ASSERT_EQ(accepting.fontSeeds.size(), 1u);
+        const QFont& seed = accepting.fontSeeds[0];
+        EXPECT_EQ(seed.family(), shown.family());
+        EXPECT_TRUE(QFontDatabase::families().contains(seed.family())) << "a face the dialog can select";
+        EXPECT_EQ(seed.styleName(), shown.styleName());
+        EXPECT_EQ(seed.pointSize(), std::stoi(page.size));
+        EXPECT_EQ(fileBytes("qbxh.dat"), settings);
+        EXPECT_EQ(pageFonts(*form), before);
+        EXPECT_TRUE(accepting.errors.empty());
+    }
+}
+
+// The real dialog, so that the face it selects is the one the system resolves.
+TEST_F(OptionsPage, RealFontDialogOpensOnThePageFontOffersNoEffectsAndOkWritesNothing)
+{
+    RealFontDialog real;
+    ui::ScopedDialogs scoped(real);
+    for (const PageFont& page : PageFonts) {
+        SCOPED_TRACE(page.face);
+        const QByteArray settings = dataFile({"marmalade", "", page.face, page.size});
+        writeFile("qbxh.dat", settings);
+        restartOnOptions();
+        const QFontInfo shown(form->AccountsMemo->font());
+        const std::vector<QFont> before = pageFonts(*form);
+        bool opened = false;
+        real.whileOpen = [&](QFontDialog& dialog) {
+            opened = dialog.isVisible();
+            const QFont offered = dialog.currentFont();
+            EXPECT_EQ(offered.family(), shown.family());
+            EXPECT_EQ(offered.styleName(), shown.styleName());
+            EXPECT_EQ(offered.pointSize(), std::stoi(page.size));
+            for (const QCheckBox* effect : dialog.findChildren<QCheckBox*>())
+                EXPECT_FALSE(effect->isVisible()) << effect->text().toStdString();
+            for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+                EXPECT_FALSE(group->isVisible() && group->title() == "Effects");
+                // The sample, the one edit in a group, lost its height with the effects once.
+                if (const auto* sample = group->findChild<QLineEdit*>(); sample && group->isVisible()) {
+                    EXPECT_GE(sample->height(), sample->fontMetrics().height()) << "the sample shows its text";
+                }
+            }
+            dialog.accept();
+        };
+        form->ChangeFontButton->click();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(fileBytes("qbxh.dat"), settings);
+        EXPECT_EQ(pageFonts(*form), before);
+        EXPECT_TRUE(real.errors.empty());
+    }
+}
+
+TEST_F(OptionsPage, RealFontDialogChangeStoresFaceAndSize)
+{
+    RealFontDialog real;
+    ui::ScopedDialogs scoped(real);
+    struct Change
+    {
+        QFont font;
+        std::string face; // as stored
+        std::string size;
+    };
+    for (const Change& change : {Change{QFont("Liberation Sans", 14), "Liberation Sans", "14"},
+                                 // The same face at another size: the settings name the face the
+                                 // dialog chose, no longer the one it stood in for.
+                                 Change{QFont("Liberation Serif", 12), "Liberation Serif", "12"}}) {
+        SCOPED_TRACE(change.face + " " + change.size);
+        writeFile("qbxh.dat", dataFile(DefaultSettings));
+        restartOnOptions();
+        real.whileOpen = [&](QFontDialog& dialog) {
+            dialog.setCurrentFont(change.font);
+            dialog.accept();
+        };
+        form->ChangeFontButton->click();
+        EXPECT_EQ(fileBytes("qbxh.dat"), dataFile({"marmalade", "", change.face, change.size}));
+        for (const QFont& font : pageFonts(*form)) {
+            EXPECT_EQ(QFontInfo(font).family(), QString::fromStdString(change.face));
+            EXPECT_EQ(font.pointSize(), std::stoi(change.size));
+        }
+    }
 }
 
 TEST_F(OptionsPage, CancelledFontDialogChangesNothing)
