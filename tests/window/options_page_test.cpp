@@ -35,6 +35,13 @@ const QStringList DefaultCaptions{"Accounts", "Phone #s", "Passwords", "Address"
                                   "To Do",    "Email",    "Notes",     "Misc."};
 const std::vector<std::string> DefaultSettings{"marmalade", "", "Times New Roman", "10"};
 
+// A page font as the settings file names it.
+struct PageFont
+{
+    std::string face;
+    std::string size;
+};
+
 class OptionsPage : public WindowTest
 {
 protected:
@@ -43,6 +50,16 @@ protected:
         TForm1& w = startAndLogOn();
         clickTab(TForm1::OptionsPage);
         return w;
+    }
+
+    // A settings file with the page font, and the window started anew on the Options page over
+    // it; the settings file's bytes.
+    QByteArray restartWithPageFont(const PageFont& page)
+    {
+        const QByteArray settings = dataFile({"marmalade", "", page.face, page.size});
+        writeFile("qbxh.dat", settings);
+        restartOnOptions();
+        return settings;
     }
 
     void restartOnOptions()
@@ -398,11 +415,6 @@ TEST_F(OptionsPage, ChangeFontShowsTheWholeFontAtOnceAndStoresFaceAndSize)
 // Page fonts of the settings: the face the window asks for by default, which the system shows
 // only through a substitute; a face the system lists under its own name; and one it lacks
 // altogether, drawn in whatever face fontconfig falls back to.
-struct PageFont
-{
-    std::string face;
-    std::string size;
-};
 const PageFont PageFonts[]{{"Times New Roman", "10"}, {"Liberation Serif", "12"}, {"No Such Face Anywhere", "11"}};
 
 // Confirms the font dialog on the font it opened on, as OK without a change does.
@@ -451,9 +463,7 @@ TEST_F(OptionsPage, FontDialogOpensOnThePageFontAsShownAndOkWithoutChangeWritesN
     ui::ScopedDialogs scoped(accepting);
     for (const PageFont& page : PageFonts) {
         SCOPED_TRACE(page.face);
-        const QByteArray settings = dataFile({"marmalade", "", page.face, page.size});
-        writeFile("qbxh.dat", settings);
-        restartOnOptions();
+        const QByteArray settings = restartWithPageFont(page);
         const QFontInfo shown(form->AccountsMemo->font());
         const std::vector<QFont> before = pageFonts(*form);
         accepting.fontSeeds.clear();
@@ -477,9 +487,7 @@ TEST_F(OptionsPage, RealFontDialogOpensOnThePageFontOffersNoEffectsAndOkWritesNo
     ui::ScopedDialogs scoped(real);
     for (const PageFont& page : PageFonts) {
         SCOPED_TRACE(page.face);
-        const QByteArray settings = dataFile({"marmalade", "", page.face, page.size});
-        writeFile("qbxh.dat", settings);
-        restartOnOptions();
+        const QByteArray settings = restartWithPageFont(page);
         const QFontInfo shown(form->AccountsMemo->font());
         const std::vector<QFont> before = pageFonts(*form);
         bool opened = false;
