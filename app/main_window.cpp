@@ -218,7 +218,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     const auto closeAnyway = [this] {
         return ui::dialogs().question(
             QStringLiteral("The changes to the page %1 could not be saved. Close Quillbox anyway and lose them?")
-                .arg(TabbedNotebook1->pageCaption(TabbedNotebook1->pageIndex())));
+                .arg(TabbedNotebook1->pageName(TabbedNotebook1->pageIndex())));
     };
     if (ui::runHandler([this] { SaveMemoBtnClick(); }) || closeAnyway())
         event->accept();

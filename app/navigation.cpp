@@ -49,6 +49,9 @@ void TForm1::TabbedNotebook1Change(int, bool&)
     // The page being left is saved as its Save button would save it; the call is direct so that
     // a failed save stops the change of page.
     SaveMemoBtnClick();
+    const int page = TabbedNotebook1->pageIndex();
+    if (const quillbox::app::PageSelection leave = quillbox::app::PageTable[page].leave)
+        leave(*this, page);
 }
 
 void TForm1::TabbedNotebook1Click()

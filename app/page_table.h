@@ -42,6 +42,8 @@ struct PageFacts
     int helpContext;
     int selectedHelpContext;
     PageSelection select;
+    // What leaving the page does once its text is saved; nothing when null.
+    PageSelection leave;
     // The page's Return button, which locks the window behind the logon panel.
     NamedButton back;
     TextPage text;

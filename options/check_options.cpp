@@ -80,8 +80,10 @@ void loadSettings(TForm1& window)
 
 void setTabCaptions(TForm1& window, const QStringList& names)
 {
+    // A tab name is text: an "&" in it shows as itself instead of marking an access key.
     for (int i = 0; i < quillbox::app::TextPageCount; ++i)
-        window.TabbedNotebook1->setPageCaption(TForm1::FirstTextPage + i, names.value(i));
+        window.TabbedNotebook1->setPageCaption(TForm1::FirstTextPage + i,
+                                               QString(names.value(i)).replace(QLatin1Char('&'), QLatin1String("&&")));
 }
 
 std::vector<ui::Memo*> fontMemos(const TForm1& window)

@@ -216,7 +216,7 @@ QStringList currentTabNames(TForm1& w)
     if (!quillbox::store::fileExists(DataDirectory::TabNameFile)) {
         QStringList captions;
         for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
-            captions.append(w.TabbedNotebook1->pageCaption(page));
+            captions.append(w.TabbedNotebook1->pageName(page));
         return captions;
     }
     return w.Directory->loadTabNames();

@@ -209,6 +209,13 @@ QStringList DataDirectory::loadTabNames() const
 
 QStringList DataDirectory::saveTabNames(const QStringList& names) const
 {
+    storableLines(names, TabNameFile);
+    // A page without a name could not be found again.
+    for (int page = 0; page < PageFileCount; ++page)
+        if (names.value(page).trimmed().isEmpty())
+            throw SaveRefusedError(utf8(QStringLiteral("Cannot save the tab names: line %1 is empty, and its page "
+                                                       "would have no name. Give every page a name, then save again")
+                                            .arg(page + 1)));
     writeTextLines(TabNameFile, names);
     // A file that is gone again already is nothing to read: the names stand as written.
     return fileExists(TabNameFile) ? readTextLines(TabNameFile) : names;

@@ -95,7 +95,8 @@ public:
     // missing; in a protected directory the defaults, as its file opens only after the logon.
     QStringList tabNamesAtStart() const;
     QStringList loadTabNames() const;
-    // Writes the names, checked first; returns them as the file now gives them back.
+    // Writes the names, checked first (every page needs a name); returns them as the file now
+    // gives them back.
     QStringList saveTabNames(const QStringList& names) const;
     // The lines of the settings file, written with the defaults when it is missing.
     QStringList loadSettings() const;

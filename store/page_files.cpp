@@ -142,7 +142,7 @@ void TForm1::SaveMemoBtnClick()
     // A page only looked at is left exactly as its file holds it, whatever the file holds: the
     // memo may show less of it than the file has (lines cut, text after a zero byte).
     if (memo->editedSinceStored()) {
-        WriteTextLines(memo->lines(), pageFileName(page), TabbedNotebook1->pageCaption(page));
+        WriteTextLines(memo->lines(), pageFileName(page), TabbedNotebook1->pageName(page));
         memo->markStored();
     }
     memo->setChanged(false);

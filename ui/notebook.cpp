@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 
 #include <map>
 #include <memory>
@@ -210,6 +211,11 @@ QString Notebook::pageCaption(int index) const
     return captions_.value(index);
 }
 
+QString Notebook::pageName(int index) const
+{
+    return readableCaption(captions_.value(index));
+}
+
 void Notebook::setPageCaption(int index, const QString& caption)
 {
     if (index < 0 || index >= captions_.size())
@@ -307,7 +313,15 @@ void Notebook::paintEvent(QPaintEvent*)
         painter.setPen(colours.color(QPalette::Dark));
         painter.drawRect(tab.adjusted(0, 0, -1, -1));
         painter.setPen(colours.color(QPalette::ButtonText));
-        painter.drawText(tab, Qt::AlignCenter | Qt::TextShowMnemonic, captions_[i]);
+        // A name wider than its tab is cut at its end, so that it still reads from its start;
+        // the tooltip and assistive technology give it whole.
+        const QRect textArea = tab.adjusted(3, 0, -3, 0);
+        const QString readable = readableCaption(captions_[i]);
+        if (painter.fontMetrics().horizontalAdvance(readable) <= textArea.width())
+            painter.drawText(tab, Qt::AlignCenter | Qt::TextShowMnemonic, captions_[i]);
+        else
+            painter.drawText(textArea, Qt::AlignCenter,
+                             painter.fontMetrics().elidedText(readable, Qt::ElideRight, textArea.width()));
         if (current && hasFocus()) {
             QStyleOptionFocusRect focusRect;
             focusRect.initFrom(this);
@@ -315,6 +329,23 @@ void Notebook::paintEvent(QPaintEvent*)
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focusRect, &painter, this);
         }
     }
+}
+
+bool Notebook::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (int i = 0; i < count(); ++i) {
+            if (tabRect(i).contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), pageName(i), this, tabRect(i));
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void Notebook::mousePressEvent(QMouseEvent* event)

@@ -47,8 +47,11 @@ public:
     // Selects a page as the program does: no events.
     void setPageIndex(int index);
 
+    // A caption marks its access key with "&" and shows "&&" as one "&".
     QString pageCaption(int index) const;
     void setPageCaption(int index, const QString& caption);
+    // The caption as it reads, for messages, tooltips and assistive technology.
+    QString pageName(int index) const;
 
     // The notebook's own help context, used while the notebook itself has the focus.
     void setHelpContext(int context);
@@ -71,6 +74,7 @@ signals:
     void focusEntered();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -149,7 +149,12 @@ TEST_F(DataDirectoryTest, FreshTabNamesAndSettingsAreWrittenWithTheDefaults)
                                                "Email", "Notes", "Misc."}));
     EXPECT_EQ(directory.loadSettings(), DataDirectory::defaultSettings());
     EXPECT_EQ(read("qbxh.dat"), dataFileBytes({"marmalade", "", "Times New Roman", "10"}));
-    EXPECT_EQ(directory.saveTabNames({"One", "Two"}), (QStringList{"One", "Two"}));
+    const QStringList names{"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "spare"};
+    EXPECT_EQ(directory.saveTabNames(names), names);
+    // Every page needs a name; nothing is written otherwise.
+    const std::string before = read("qbxg.dat");
+    EXPECT_THROW(directory.saveTabNames({"One", "Two"}), SaveRefusedError);
+    EXPECT_EQ(read("qbxg.dat"), before);
 }
 
 // Every data file goes through the one save check, whose refusals count bytes; nothing is written.

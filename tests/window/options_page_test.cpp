@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 
@@ -303,10 +304,22 @@ TEST_F(OptionsPage, SavedTabNamesNameThePagesAndTheFileKeepsEveryLine)
     EXPECT_NE(QApplication::focusWidget(), w.TabsMemo) << "Tab leaves the list of names";
     EXPECT_EQ(w.TabsMemo->lines(), DefaultCaptions);
 
-    saveTabNames({"One", "Two", "Three"});
-    expectGeneralDirections();
-    EXPECT_EQ(textPageCaptions(*form), (QStringList{"One", "Two", "Three", "", "", "", "", "", ""}));
-    EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"One", "Two", "Three"}));
+    // A page left without a name could not be found again: refused, naming the empty line.
+    const QByteArray before = fileBytes("qbxg.dat");
+    for (const QStringList& names :
+         {QStringList{"One", "Two", "Three"}, QStringList{"A", "B", "C", "D", "  ", "F", "G", "H", "I"}}) {
+        dialogs.errors.clear();
+        saveTabNames(names);
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        EXPECT_TRUE(dialogs.errors.front().startsWith(
+            QString("Cannot save the tab names: line %1 is empty").arg(names.size() == 3 ? 4 : 5)))
+            << dialogs.errors.front().toStdString();
+        EXPECT_TRUE(w.TabsMemo->isVisible()) << "the names stay in the editor to be mended";
+        EXPECT_EQ(fileBytes("qbxg.dat"), before);
+        EXPECT_EQ(textPageCaptions(*form), DefaultCaptions);
+        w.CancelButton->click();
+    }
+    dialogs.errors.clear();
 
     const QStringList eleven{"A", "B", "C", "D", "E", "F", "G", "H", "I", "spare", ""};
     saveTabNames(eleven);
@@ -324,14 +337,60 @@ TEST_F(OptionsPage, SavedTabNamesNameThePagesAndTheFileKeepsEveryLine)
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
+// An "&" in a tab name is text, and a name wider than its tab is shown cut at its end with the
+// whole name in its tooltip and for assistive technology.
+TEST_F(OptionsPage, TabNamesShowAsTheyAreWritten)
+{
+    TForm1& w = startOnOptions();
+    const QString longName = "Accounts of the whole family and the small business";
+    saveTabNames({"R&D", longName, "C", "D", "E", "F", "G", "H", "I"});
+    ASSERT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(w.TabbedNotebook1->pageName(TForm1::FirstTextPage), "R&D");
+    EXPECT_EQ(w.TabbedNotebook1->pageName(TForm1::FirstTextPage + 1), longName);
+    QAccessibleInterface* notebook = accessible(w.TabbedNotebook1);
+    EXPECT_EQ(notebook->child(TForm1::FirstTextPage)->text(QAccessible::Name), "R&D");
+    EXPECT_TRUE(notebook->child(TForm1::FirstTextPage)->text(QAccessible::Accelerator).isEmpty()) << "no access key";
+    EXPECT_EQ(notebook->child(TForm1::FirstTextPage + 1)->text(QAccessible::Name), longName);
+    const QRect tab = w.TabbedNotebook1->tabRect(TForm1::FirstTextPage + 1);
+    QHelpEvent hover(QEvent::ToolTip, tab.center(), w.TabbedNotebook1->mapToGlobal(tab.center()));
+    QApplication::sendEvent(w.TabbedNotebook1, &hover);
+    EXPECT_EQ(QToolTip::text(), longName);
+    // Rename Tabs starts from the names as they read.
+    QFile::remove(path("qbxg.dat"));
+    w.RenameTabsButton->click();
+    EXPECT_EQ(w.TabsMemo->lines().mid(0, 2), (QStringList{"R&D", longName}));
+}
+
+// Leaving the Options page with a mode open cancels it, as Cancel does.
+TEST_F(OptionsPage, LeavingThePageCancelsAnOpenMode)
+{
+    TForm1& w = startOnOptions();
+    const QByteArray names = fileBytes("qbxg.dat");
+    for (ui::Button* opener : {w.RenameTabsButton, w.NewPasswordButton}) {
+        SCOPED_TRACE(opener->objectName().toStdString());
+        opener->click();
+        ASSERT_TRUE(w.CancelButton->isVisible());
+        w.TabbedNotebook1->setFocus();
+        QTest::keyClick(w.TabbedNotebook1, Qt::Key_Right);
+        EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalendarPage);
+        EXPECT_TRUE(w.CancelButton->isHidden()) << "the mode is closed as Cancel closes it";
+        EXPECT_FALSE(w.TabsMemo->isVisible()) << "nothing of the mode over the next page";
+        clickTab(TForm1::OptionsPage);
+        expectGeneralDirections();
+    }
+    EXPECT_EQ(fileBytes("qbxg.dat"), names);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 TEST_F(OptionsPage, TabNamesAreTextThatReadsBackAsWritten)
 {
     startOnOptions();
-    const QStringList names{"Büro", "日本", "Ñandú €"};
+    const QStringList names{"Büro", "日本", "Ñandú €", "D", "E", "F", "G", "H", "I"};
     saveTabNames(names);
-    EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"Büro", "日本", "Ñandú €"})) << "stored as UTF-8";
+    EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"Büro", "日本", "Ñandú €", "D", "E", "F", "G", "H", "I"}))
+        << "stored as UTF-8";
     restartOnOptions();
-    EXPECT_EQ(textPageCaptions(*form).mid(0, 3), names);
+    EXPECT_EQ(textPageCaptions(*form), names);
     form->RenameTabsButton->click();
     EXPECT_EQ(form->TabsMemo->lines(), names);
 }
@@ -370,15 +429,16 @@ TEST_F(OptionsPage, RenameTabsAfterTheFileHasGoneStartsFromTheCaptionsOnShow)
 {
     writeFile("qbxa.dat", dataFile({"account 1", "account 2"}));
     TForm1& w = startOnOptions();
-    saveTabNames({"Bank", "Phones"});
+    const QStringList names{"Bank", "Phones", "C", "D", "E", "F", "G", "H", "I"};
+    saveTabNames(names);
     QFile::remove(path("qbxg.dat"));
     clickTab(TForm1::FirstTextPage); // fills the scratch list with the page's lines
     clickTab(TForm1::OptionsPage);
     w.RenameTabsButton->click();
-    EXPECT_EQ(w.TabsMemo->lines(), (QStringList{"Bank", "Phones", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(w.TabsMemo->lines(), names);
     w.SaveButton->click();
-    EXPECT_EQ(textPageCaptions(*form), (QStringList{"Bank", "Phones", "", "", "", "", "", "", ""}));
-    EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"Bank", "Phones", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(textPageCaptions(*form), names);
+    EXPECT_EQ(fileBytes("qbxg.dat"), dataFile({"Bank", "Phones", "C", "D", "E", "F", "G", "H", "I"}));
 }
 
 TEST_F(OptionsPage, ChangeFontShowsTheWholeFontAtOnceAndStoresFaceAndSize)
