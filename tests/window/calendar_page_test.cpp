@@ -7,6 +7,7 @@
 #include "ui/regional_settings.h"
 #include "window_fixture.h"
 
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QTableView>
@@ -51,6 +52,16 @@ protected:
         logOn();
         form->Calendar1->setSelectedDate(QDate(1997, 3, 15));
         return form->Calendar1->findChild<QTableView*>("qt_calendar_calendarview");
+    }
+
+    // The name assistive technology is given for a cell of the grid's table.
+    static QString cellName(QTableView* view, int row, int column)
+    {
+        QAccessibleTableInterface* table = accessible(view)->tableInterface();
+        if (!table)
+            return "(no table)";
+        QAccessibleInterface* cell = table->cellAt(row, column);
+        return cell ? cell->text(QAccessible::Name) : "(no cell)";
     }
 };
 
@@ -273,6 +284,86 @@ TEST_F(CalendarPage, ArrowKeysStayInTheEntryAndMoveTheGridsDay)
         EXPECT_EQ(w.Calendar1->selectedDate(), row.after) << row.key;
         EXPECT_EQ(w.Label5->text(), labelOf(row.after)) << row.key;
         EXPECT_EQ(w.TabbedNotebook1->pageIndex(), TForm1::CalendarPage) << row.key;
+    }
+}
+
+TEST_F(CalendarPage, DayCellsAreNamedAsWholeDatesInTheRegionalSettings)
+{
+    // December 2026 begins on a Tuesday: the table opens on Sunday 29 November.
+    const ui::ScopedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    start();
+    logOn();
+    ASSERT_EQ(form->Calendar1->selectedDate(), QDate(2026, 12, 13));
+    auto* view = form->Calendar1->findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_NE(view, nullptr);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const struct
+    {
+        const char* what;
+        int row, column;
+        QLocale region;
+        QString name;
+    } rows[] = {
+        {"first cell", 1, 0, QLocale::c(), "Sunday, 29 November 2026, previous month"},
+        {"first day of the month", 1, 2, QLocale::c(), "Tuesday, 1 December 2026"},
+        {"today", 3, 0, QLocale::c(), "Sunday, 13 December 2026"},
+        {"last day of the month", 5, 4, QLocale::c(), "Thursday, 31 December 2026"},
+        {"first day after", 5, 5, QLocale::c(), "Friday, 1 January 2027, next month"},
+        {"last cell", 6, 6, QLocale::c(), "Saturday, 9 January 2027, next month"},
+        {"weekday header", 0, 0, QLocale::c(), "Sun"},
+        {"first cell", 1, 0, german, "Sonntag, 29. November 2026, previous month"},
+        {"today", 3, 0, german, "Sonntag, 13. Dezember 2026"},
+        {"last cell", 6, 6, german, "Samstag, 9. Januar 2027, next month"},
+        {"weekday header", 0, 6, german, "Sat"},
+    };
+    for (const auto& row : rows) {
+        const ui::ScopedRegionalSettings region(row.region);
+        EXPECT_EQ(cellName(view, row.row, row.column), row.name)
+            << row.what << " in " << row.region.name().toStdString();
+    }
+
+    // The names follow the grid when it turns to another month.
+    form->Calendar1->setSelectedDate(QDate(2027, 2, 10));
+    const ui::ScopedRegionalSettings region(QLocale::c());
+    EXPECT_EQ(cellName(view, 1, 0), "Sunday, 31 January 2027, previous month");
+}
+
+TEST_F(CalendarPage, EveryDayCellNamesTheDateTheGridShowsThere)
+{
+    TForm1& w = start();
+    logOn();
+    auto* view = w.Calendar1->findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_NE(view, nullptr);
+    const ui::ScopedRegionalSettings region(QLocale::c());
+    // Months that begin on every day of the week, and the weeks starting on Sunday and on
+    // Monday; February 2026 begins on a Sunday, so its table opens on a whole week before.
+    const QDate months[] = {{2026, 2, 1}, {2026, 3, 1}, {2026, 9, 1}, {2026, 4, 1},
+                            {2027, 1, 1}, {2026, 5, 1}, {2026, 8, 1}, {2024, 2, 1}};
+    for (Qt::DayOfWeek firstDay : {Qt::Sunday, Qt::Monday}) {
+        w.Calendar1->setFirstDayOfWeek(firstDay);
+        for (const QDate& month : months) {
+            w.Calendar1->setSelectedDate(month);
+            const std::string shown = month.toString("MM-yyyy").toStdString() + " from day " + std::to_string(firstDay);
+            QDate previous;
+            for (int row = 1; row < view->model()->rowCount(); ++row) {
+                for (int column = 0; column < view->model()->columnCount(); ++column) {
+                    const QString name = cellName(view, row, column);
+                    const QDate date = QLocale::c().toDate(name.section(", ", 0, 1), QLocale::LongFormat);
+                    ASSERT_TRUE(date.isValid()) << shown << ": " << name.toStdString();
+                    EXPECT_EQ(QString::number(date.day()), view->model()->index(row, column).data().toString())
+                        << shown << ": " << name.toStdString();
+                    if (previous.isValid()) {
+                        EXPECT_EQ(date, previous.addDays(1)) << shown;
+                    }
+                    previous = date;
+                    const QString beside = date < month                    ? ", previous month"
+                                           : date.month() != month.month() ? ", next month"
+                                                                           : "";
+                    EXPECT_EQ(name.section(", ", 2), beside.mid(2)) << shown << ": " << name.toStdString();
+                }
+            }
+            EXPECT_TRUE(cellName(view, 1, 0).endsWith("previous month")) << shown;
+        }
     }
 }
 
