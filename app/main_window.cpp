@@ -3,6 +3,7 @@
 #include "app/accessible_names.h"
 #include "app/page_table.h"
 #include "app/window_lock.h"
+#include "build_settings.h"
 #include "store/data_directory.h"
 #include "ui/button.h"
 #include "ui/dialogs.h"
@@ -104,6 +105,14 @@ void TForm1::buildLogonPanel()
     Edit1->setGeometry(40, 132, 180, 24);
     Edit1->setPasswordMask();
     Label12->setBuddy(Edit1);
+    // Whoever opens a new Quillbox has no other way to learn the password it was built with.
+    FirstStartLabel = ui::placeLabel(Panel1, "FirstStartLabel",
+                                     QStringLiteral("First start: password %1. Change it on the Options page.")
+                                         .arg(QString::fromUtf8(quillbox::build::DefaultPassword)),
+                                     {12, 158, 326, 16});
+    FirstStartLabel->setFont(ui::face(font().family(), 10));
+    FirstStartLabel->setWordWrap(true);
+    FirstStartLabel->hide();
 
     BitBtn1 = ui::placeButton(Panel1, "BitBtn1", QStringLiteral("OK"), {24, 176, 92, 30}, ui::Button::Kind::Ok);
     BitBtn1->setToolTip(QStringLiteral("Enter Quillbox"));
@@ -187,8 +196,21 @@ void TForm1::FormShow()
     // A settings load that fails is reported, and the logon panel still comes into place, so
     // that the user is never left with a window that only closes.
     ui::runHandler([this] { CheckOptions(); });
+    showFirstStartHint();
     Panel1->move(0, 0);
     Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::showFirstStartHint()
+{
+    // A new password is in force from the next start only, so the hint stays for the whole run.
+    // In a protected directory the settings hold no password, and the hint never shows.
+    const bool builtIn = LogonPasswordKnown && LogonPassword == QString::fromUtf8(quillbox::build::DefaultPassword);
+    FirstStartLabel->setVisible(builtIn);
+    // Read out with the password box too, where the focus is when the panel opens.
+    const QString hint = builtIn ? FirstStartLabel->text() : QString();
+    FirstStartLabel->setAccessibleDescription(hint);
+    Edit1->setAccessibleDescription(hint);
 }
 
 void TForm1::FormDestroy()
