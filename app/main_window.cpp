@@ -106,10 +106,7 @@ void TForm1::buildLogonPanel()
     Edit1->setPasswordMask();
     Label12->setBuddy(Edit1);
     // Whoever opens a new Quillbox has no other way to learn the password it was built with.
-    FirstStartLabel = ui::placeLabel(Panel1, "FirstStartLabel",
-                                     QStringLiteral("First start: password %1. Change it on the Options page.")
-                                         .arg(QString::fromUtf8(quillbox::build::DefaultPassword)),
-                                     {12, 158, 326, 16});
+    FirstStartLabel = ui::placeLabel(Panel1, "FirstStartLabel", {}, {12, 158, 326, 16});
     FirstStartLabel->setFont(ui::face(font().family(), 10));
     FirstStartLabel->setWordWrap(true);
     FirstStartLabel->hide();
@@ -206,9 +203,14 @@ void TForm1::showFirstStartHint()
     // A new password is in force from the next start only, so the hint stays for the whole run.
     // In a protected directory the settings hold no password, and the hint never shows.
     const bool builtIn = LogonPasswordKnown && LogonPassword == QString::fromUtf8(quillbox::build::DefaultPassword);
-    FirstStartLabel->setVisible(builtIn);
+    // Behind the pages the password is told nowhere, not even to assistive technology.
+    const QString hint = builtIn && !Panel1->isHidden()
+                             ? QStringLiteral("First start: password %1. Change it on the Options page.")
+                                   .arg(QString::fromUtf8(quillbox::build::DefaultPassword))
+                             : QString();
+    FirstStartLabel->setText(hint);
+    FirstStartLabel->setVisible(!hint.isEmpty());
     // Read out with the password box too, where the focus is when the panel opens.
-    const QString hint = builtIn ? FirstStartLabel->text() : QString();
     FirstStartLabel->setAccessibleDescription(hint);
     Edit1->setAccessibleDescription(hint);
 }
@@ -220,11 +222,13 @@ void TForm1::FormDestroy()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Panel1 && event->type() == QEvent::Paint) {
-        Panel1->removeEventFilter(this);
+    if (watched == Panel1 && event->type() == QEvent::Paint && !startUpComplete()) {
         // Posted during the panel's first paint, it runs once that frame is on the screen.
         QMetaObject::invokeMethod(this, &TForm1::completeStartUp, Qt::QueuedConnection);
     }
+    // The panel stays watched: the first-start hint comes and goes with it.
+    if (watched == Panel1 && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        showFirstStartHint();
     return QWidget::eventFilter(watched, event);
 }
 

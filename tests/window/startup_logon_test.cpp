@@ -256,11 +256,19 @@ TEST_F(StartUp, FirstStartTellsThePasswordWhileTheBuiltInOneIsInForce)
             writeFile("qbxh.dat", dataFile({*c.settingsPassword, "", "Times New Roman", "10"}));
         TForm1& w = start();
         EXPECT_EQ(w.FirstStartLabel->isVisible(), c.shown);
-        EXPECT_EQ(w.FirstStartLabel->text(), hint);
+        EXPECT_EQ(w.FirstStartLabel->text(), c.shown ? hint : QString());
         EXPECT_EQ(w.Edit1->accessibleDescription(), c.shown ? hint : QString()) << "read with the password box";
         EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
         EXPECT_TRUE(dialogs.errors.empty());
     }
+    form.reset();
+    QFile::remove(path("qbxh.dat"));
+    startAndLogOn();
+    EXPECT_TRUE(form->FirstStartLabel->text().isEmpty()) << "behind the pages nothing tells the password";
+    EXPECT_TRUE(form->Edit1->accessibleDescription().isEmpty());
+    form->ReturnBtn->click();
+    EXPECT_EQ(form->FirstStartLabel->text(), hint) << "back on the panel";
+    EXPECT_TRUE(form->FirstStartLabel->isVisible());
 }
 
 TEST_F(StartUp, FirstStartHintFitsBetweenThePasswordBoxAndTheButtons)
