@@ -16,7 +16,7 @@ struct AccessibleName
     const char* control;
     const char* name;
 };
-constexpr std::array<AccessibleName, 12> Names{{
+constexpr std::array<AccessibleName, 13> Names{{
     {"Calendar1", "Month calendar"},
     {"Button25", "Previous month"},
     {"Button26", "Next month"},
@@ -29,6 +29,7 @@ constexpr std::array<AccessibleName, 12> Names{{
     {"TabsMemo", "Tab names"},
     {"ProtectionEdit", "New password"},
     {"ProtectionConfirmEdit", "Type the new password again"},
+    {"FirstStartLabel", "Password of a first start"},
 }};
 
 // Edits named by the label beside them.

@@ -58,8 +58,11 @@ CommandLine readCommandLine(const QStringList& arguments)
                                        "Quillbox keeps everyday data behind a logon password: nine pages of text, "
                                        "each\nin an enciphered file of its own, a calendar and a calculator. It works "
                                        "on the\ndata files of the directory it is started from; its desktop entry "
-                                       "starts it\nin your home directory.\n\nOptions:\n")
-                            .arg(program) +
+                                       "starts it\nin your home directory.\n\n"
+                                       "A new Quillbox opens with its password shown under the password box (the\n"
+                                       "build's default, %2 unless it was built with another); change it on\n"
+                                       "the Options page.\n\nOptions:\n")
+                            .arg(program, QString::fromUtf8(build::DefaultPassword)) +
                         parser.helpText().section(QStringLiteral("Options:\n"), 1);
         return result;
     }

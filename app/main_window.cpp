@@ -3,6 +3,7 @@
 #include "app/accessible_names.h"
 #include "app/page_table.h"
 #include "app/window_lock.h"
+#include "build_settings.h"
 #include "store/data_directory.h"
 #include "ui/button.h"
 #include "ui/dialogs.h"
@@ -104,6 +105,11 @@ void TForm1::buildLogonPanel()
     Edit1->setGeometry(40, 132, 180, 24);
     Edit1->setPasswordMask();
     Label12->setBuddy(Edit1);
+    // Whoever opens a new Quillbox has no other way to learn the password it was built with.
+    FirstStartLabel = ui::placeLabel(Panel1, "FirstStartLabel", {}, {12, 158, 326, 16});
+    FirstStartLabel->setFont(ui::face(font().family(), 10));
+    FirstStartLabel->setWordWrap(true);
+    FirstStartLabel->hide();
 
     BitBtn1 = ui::placeButton(Panel1, "BitBtn1", QStringLiteral("OK"), {24, 176, 92, 30}, ui::Button::Kind::Ok);
     BitBtn1->setToolTip(QStringLiteral("Enter Quillbox"));
@@ -187,8 +193,26 @@ void TForm1::FormShow()
     // A settings load that fails is reported, and the logon panel still comes into place, so
     // that the user is never left with a window that only closes.
     ui::runHandler([this] { CheckOptions(); });
+    showFirstStartHint();
     Panel1->move(0, 0);
     Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::showFirstStartHint()
+{
+    // A new password is in force from the next start only, so the hint stays for the whole run.
+    // In a protected directory the settings hold no password, and the hint never shows.
+    const bool builtIn = LogonPasswordKnown && LogonPassword == QString::fromUtf8(quillbox::build::DefaultPassword);
+    // Behind the pages the password is told nowhere, not even to assistive technology.
+    const QString hint = builtIn && !Panel1->isHidden()
+                             ? QStringLiteral("First start: password %1. Change it on the Options page.")
+                                   .arg(QString::fromUtf8(quillbox::build::DefaultPassword))
+                             : QString();
+    FirstStartLabel->setText(hint);
+    FirstStartLabel->setVisible(!hint.isEmpty());
+    // Read out with the password box too, where the focus is when the panel opens.
+    FirstStartLabel->setAccessibleDescription(hint);
+    Edit1->setAccessibleDescription(hint);
 }
 
 void TForm1::FormDestroy()
@@ -198,11 +222,13 @@ void TForm1::FormDestroy()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Panel1 && event->type() == QEvent::Paint) {
-        Panel1->removeEventFilter(this);
+    if (watched == Panel1 && event->type() == QEvent::Paint && !startUpComplete()) {
         // Posted during the panel's first paint, it runs once that frame is on the screen.
         QMetaObject::invokeMethod(this, &TForm1::completeStartUp, Qt::QueuedConnection);
     }
+    // The panel stays watched: the first-start hint comes and goes with it.
+    if (watched == Panel1 && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        showFirstStartHint();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -158,6 +158,7 @@ public:
     QLabel* Image1 = nullptr;
     QLabel* Label12 = nullptr;
     ui::Edit* Edit1 = nullptr;
+    QLabel* FirstStartLabel = nullptr; // on show while the built-in password is in force
     ui::Button* BitBtn1 = nullptr;
     ui::Button* BitBtn2 = nullptr;
     ui::Button* BitBtn3 = nullptr;
@@ -288,6 +289,7 @@ private:
     void WriteDataFile(const QString& name);
 
     void buildLogonPanel();
+    void showFirstStartHint();
     void buildNotebook();
     void connectNavigation();
 };

@@ -1,4 +1,6 @@
 // Start-up, the logon panel and help, on the real main window.
+#include "app/application.h"
+#include "build_settings.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/help.h"
@@ -9,8 +11,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+
+#include <optional>
 
 namespace {
 
@@ -225,6 +230,70 @@ TEST_F(StartUp, ExitClosesTheWindow)
     TForm1& w = start();
     w.BitBtn2->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+// Until the user picks a password of their own, the panel is the only place that tells it.
+TEST_F(StartUp, FirstStartTellsThePasswordWhileTheBuiltInOneIsInForce)
+{
+    const QString builtIn = QString::fromUtf8(quillbox::build::DefaultPassword);
+    const QString hint = "First start: password " + builtIn + ". Change it on the Options page.";
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> settingsPassword; // none: no settings file yet
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{"no settings file", std::nullopt, true},
+          Case{"settings holding the built-in one", std::string(quillbox::build::DefaultPassword), true},
+          Case{"a password of the user's", std::string("parsnip"), false},
+          Case{"differing in case only", std::string("Marmalade"), false},
+          Case{"the built-in one with more after it", std::string("marmalade2"), false}}) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        QFile::remove(path("qbxh.dat"));
+        if (c.settingsPassword)
+            writeFile("qbxh.dat", dataFile({*c.settingsPassword, "", "Times New Roman", "10"}));
+        TForm1& w = start();
+        EXPECT_EQ(w.FirstStartLabel->isVisible(), c.shown);
+        EXPECT_EQ(w.FirstStartLabel->text(), c.shown ? hint : QString());
+        EXPECT_EQ(w.Edit1->accessibleDescription(), c.shown ? hint : QString()) << "read with the password box";
+        EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
+        EXPECT_TRUE(dialogs.errors.empty());
+    }
+    form.reset();
+    QFile::remove(path("qbxh.dat"));
+    startAndLogOn();
+    EXPECT_TRUE(form->FirstStartLabel->text().isEmpty()) << "behind the pages nothing tells the password";
+    EXPECT_TRUE(form->Edit1->accessibleDescription().isEmpty());
+    form->ReturnBtn->click();
+    EXPECT_EQ(form->FirstStartLabel->text(), hint) << "back on the panel";
+    EXPECT_TRUE(form->FirstStartLabel->isVisible());
+}
+
+TEST_F(StartUp, FirstStartHintFitsBetweenThePasswordBoxAndTheButtons)
+{
+    TForm1& w = start();
+    const QRect hint = w.FirstStartLabel->geometry();
+    EXPECT_GE(hint.top(), w.Edit1->geometry().bottom() + 1);
+    EXPECT_LE(hint.bottom(), w.BitBtn1->geometry().top() - 1);
+    EXPECT_TRUE(w.rect().contains(hint)) << "inside the window";
+    const QRect needed =
+        QFontMetrics(w.FirstStartLabel->font())
+            .boundingRect(QRect(0, 0, hint.width(), 1000), Qt::TextWordWrap, w.FirstStartLabel->text());
+    EXPECT_LE(needed.height(), hint.height()) << "every line of the text is on show";
+    EXPECT_LE(needed.width(), hint.width());
+    EXPECT_EQ(w.FirstStartLabel->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(w.FirstStartLabel->accessibleName().isEmpty());
+    EXPECT_TRUE(everythingTold(accessible(w.FirstStartLabel)).contains(w.FirstStartLabel->text()));
+}
+
+TEST(CommandLineHelp, TellsWhereTheFirstPasswordIsShown)
+{
+    const QString help = quillbox::app::readCommandLine({"quillbox", "--help"}).output;
+    EXPECT_TRUE(help.contains("under the password box")) << help.toStdString();
+    EXPECT_TRUE(help.contains(QString::fromUtf8(quillbox::build::DefaultPassword)));
+    EXPECT_TRUE(help.contains("Options page"));
 }
 
 TEST_F(StartUp, HelpOpensTheLogonTopicFromThePanel)

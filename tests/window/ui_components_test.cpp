@@ -330,6 +330,15 @@ TEST(Help, ShippedFileHasEveryTopic)
     }
 }
 
+TEST(Help, LogonTopicTellsWhereTheFirstPasswordIsShown)
+{
+    QFile file(QStringLiteral(HELP_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString logon = ui::parseHelpFile(QString::fromUtf8(file.readAll())).at(55).text;
+    EXPECT_TRUE(logon.contains("under the password box")) << logon.toStdString();
+    EXPECT_TRUE(logon.contains("Options page"));
+}
+
 TEST(Conversions, TextToInteger)
 {
     struct Case
