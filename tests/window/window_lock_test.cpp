@@ -77,8 +77,10 @@ protected:
     // captions.
     QStringList secrets() const
     {
+        // The names of the text pages are the user's; Calendar, Calculator and Options are the
+        // program's own words, which the logon panel may use too.
         QStringList all{PageText, FindText};
-        for (int page = 0; page < TForm1::PageCount; ++page)
+        for (int page = TForm1::FirstTextPage; page <= TForm1::LastTextPage; ++page)
             all.append(form->TabbedNotebook1->pageCaption(page));
         return all;
     }
