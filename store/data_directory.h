@@ -157,9 +157,6 @@ public:
     // Finishes what is under way with the password of the logon that found it.
     ProtectionOutcome finishConversion(const QString& password, const AfterEachFile& afterEach = {});
 
-    DirectoryProtection& protection() { return protection_; }
-    const DirectoryProtection& protection() const { return protection_; }
-
 private:
     // The password the settings file holds, as a plain directory's logon takes it.
     QString settingsPassword() const;
