@@ -8,6 +8,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace quillbox::store {
 
@@ -165,9 +166,7 @@ QStringList DataDirectory::readTextLines(const QString& name) const
 
 void DataDirectory::writeTextLines(const QString& name, const QStringList& text, const QString& pageCaption) const
 {
-    ByteLines lines = storableLines(text, name, pageCaption);
-    encrypt(lines, Encipher);
-    writeDataFile(name, lines);
+    writeStorableLines(name, storableLines(text, name, pageCaption));
 }
 
 std::optional<QString> DataDirectory::logOn(const QString& typed, const std::optional<QString>& passwordInForce)
@@ -207,16 +206,22 @@ QStringList DataDirectory::loadTabNames() const
     return readOrCreate(TabNameFile, defaultTabNames());
 }
 
+void DataDirectory::writeStorableLines(const QString& name, ByteLines plainLines) const
+{
+    encrypt(plainLines, Encipher);
+    writeDataFile(name, plainLines);
+}
+
 QStringList DataDirectory::saveTabNames(const QStringList& names) const
 {
-    storableLines(names, TabNameFile);
+    ByteLines lines = storableLines(names, TabNameFile);
     // A page without a name could not be found again.
     for (int page = 0; page < PageFileCount; ++page)
         if (names.value(page).trimmed().isEmpty())
             throw SaveRefusedError(utf8(QStringLiteral("Cannot save the tab names: line %1 is empty, and its page "
                                                        "would have no name. Give every page a name, then save again")
                                             .arg(page + 1)));
-    writeTextLines(TabNameFile, names);
+    writeStorableLines(TabNameFile, std::move(lines));
     // A file that is gone again already is nothing to read: the names stand as written.
     return fileExists(TabNameFile) ? readTextLines(TabNameFile) : names;
 }

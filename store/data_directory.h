@@ -158,6 +158,8 @@ public:
     ProtectionOutcome finishConversion(const QString& password, const AfterEachFile& afterEach = {});
 
 private:
+    // Enciphers lines that passed the save check and writes them.
+    void writeStorableLines(const QString& name, ByteLines plainLines) const;
     // The password the settings file holds, as a plain directory's logon takes it.
     QString settingsPassword() const;
     // The rest of a Protect: the password line emptied, every file protected, and, when none

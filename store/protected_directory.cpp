@@ -38,6 +38,20 @@ bool isProtectedFile(const QString& name)
     return fileExists(name) && fileFormat(readPlainFile(name, 1)) == FileFormat::Protected;
 }
 
+// Whether any page or tab-name file there is has the format. A file that cannot be read counts
+// for neither: it is reported when it is read itself.
+bool anyFileIn(FileFormat format)
+{
+    for (const QString& name : protectableFiles()) {
+        try {
+            if (fileExists(name) && isProtectedFile(name) == (format == FileFormat::Protected))
+                return true;
+        } catch (const FileError&) {
+        }
+    }
+    return false;
+}
+
 // While a protected directory is open the process leaves no core dump behind and other
 // processes of the user cannot attach to it and read its memory. It stays so for the rest of the
 // run, since text of the pages may linger in freed memory.
@@ -74,16 +88,7 @@ DirectoryProtection::DirectoryProtection()
     }
     // Without a key file the directory is plain, and a file in the protected format is reported
     // by name when it is read; the other files and the logon work.
-    for (const QString& name : protectableFiles()) {
-        try {
-            if (isProtectedFile(name)) {
-                protectedFilesWithoutKey_ = true;
-                return;
-            }
-        } catch (const FileError&) {
-            // Reported when the file itself is read.
-        }
-    }
+    protectedFilesWithoutKey_ = anyFileIn(FileFormat::Protected);
 }
 
 std::string DirectoryProtection::missingKeyMessage()
@@ -106,17 +111,8 @@ std::string DirectoryProtection::unlock(std::string_view password)
     previousKey_ = std::move(opened.previousKey);
     wrapping_ = std::move(opened.wrapping);
     state_ = opened.state;
-    if (state_ == KeyFileState::Unrecorded) {
-        state_ = KeyFileState::Protected;
-        for (const QString& name : protectableFiles()) {
-            try {
-                if (fileExists(name) && !isProtectedFile(name))
-                    state_ = KeyFileState::Protecting;
-            } catch (const FileError&) {
-                // Reported when the file itself is read.
-            }
-        }
-    }
+    if (state_ == KeyFileState::Unrecorded)
+        state_ = anyFileIn(FileFormat::Plain) ? KeyFileState::Protecting : KeyFileState::Protected;
     return {};
 }
 
