@@ -117,7 +117,7 @@ void TForm1::buildLogonPanel()
     BitBtn2->setToolTip(QStringLiteral("Quit Quillbox"));
     BitBtn3 = ui::placeButton(Panel1, "BitBtn3", QStringLiteral("&Help"), {232, 176, 92, 30}, ui::Button::Kind::Help);
     BitBtn3->setToolTip(QStringLiteral("Access Quillbox Help"));
-    BitBtn1->makeDefault();
+    BitBtn1->makeDefault(this);
     ui::onClick(BitBtn1, [this] { BitBtn1Click(); });
     // Keys typed before the window is complete land in the password.
     Edit1->setFocus(Qt::OtherFocusReason);

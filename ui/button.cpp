@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPixmap>
 #include <QVariant>
@@ -73,16 +74,42 @@ Button::Button(const QString& caption, QWidget* parent, Kind kind) : QPushButton
         onClick(this, [this] { showHelpFor(this); });
 }
 
-void Button::makeDefault()
+void Button::makeDefault(QWidget* area)
 {
     setDefault(true);
-    window()->setProperty(DefaultButtonProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    area->setProperty(DefaultButtonProperty, QVariant::fromValue(static_cast<QObject*>(this)));
 }
 
-Button* Button::defaultButtonOf(QWidget* window)
+Button* Button::defaultButtonFor(const QWidget* edit)
 {
-    auto* button = qobject_cast<Button*>(window->property(DefaultButtonProperty).value<QObject*>());
-    return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+    for (const QWidget* area = edit; area; area = area->parentWidget()) {
+        const QVariant named = area->property(DefaultButtonProperty);
+        if (!named.isValid())
+            continue;
+        auto* button = qobject_cast<Button*>(named.value<QObject*>());
+        return button && button->isVisible() && button->isEnabled() && button->isDefault() ? button : nullptr;
+    }
+    return nullptr;
+}
+
+void Button::bindKey(const QKeySequence& key, const QString& hint)
+{
+    setShortcut(key);
+    setToolTip(QStringLiteral("%1 (%2)").arg(hint, key.toString(QKeySequence::NativeText)));
+}
+
+bool Button::event(QEvent* event)
+{
+    // A bound key presses the button at once, where Qt would show it pressed for a moment and click
+    // it later: by then the window may have changed page or locked, and the button be hidden.
+    if (event->type() == QEvent::Shortcut) {
+        const auto* key = static_cast<QShortcutEvent*>(event);
+        if (!key->isAmbiguous() && !shortcut().isEmpty() && key->key() == shortcut()) {
+            click();
+            return true;
+        }
+    }
+    return QPushButton::event(event);
 }
 
 void Button::keyPressEvent(QKeyEvent* event)

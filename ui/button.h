@@ -17,12 +17,19 @@ public:
 
     explicit Button(const QString& caption, QWidget* parent = nullptr, Kind kind = Kind::Plain);
 
-    // Makes this the window's default button: Enter in an edit of the window presses it while it
-    // is showing and enabled.
-    void makeDefault();
-    static Button* defaultButtonOf(QWidget* window);
+    // Makes this the default button of an area, a window or a part of one: Enter in an edit inside
+    // the area presses it while it is showing, enabled and still default. An edit inside two such
+    // areas belongs to the nearer one.
+    void makeDefault(QWidget* area);
+    // The button Enter in this edit presses, if any.
+    static Button* defaultButtonFor(const QWidget* edit);
+
+    // Binds a key that presses the button from anywhere in its window while the button is showing
+    // and enabled, and gives the button its hint, which names the key.
+    void bindKey(const QKeySequence& key, const QString& hint);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
 

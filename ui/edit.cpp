@@ -49,7 +49,7 @@ void Edit::keyPressEvent(QKeyEvent* event)
         emit keyPressed(key);
     QLineEdit::keyPressEvent(event);
     if (enter) {
-        if (Button* button = Button::defaultButtonOf(window()))
+        if (Button* button = Button::defaultButtonFor(this))
             button->click();
     }
 }

@@ -6,7 +6,7 @@ namespace ui {
 
 // A one-line edit that reports each typed character with keyPressed() before handling it (Enter
 // as the carriage return, character 13). After an Enter that the edit itself does not use, the
-// window's default button is pressed, as in a dialog.
+// default button of the edit's area is pressed, as in a dialog (Button::makeDefault).
 class Edit : public QLineEdit
 {
     Q_OBJECT

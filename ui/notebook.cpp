@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -167,6 +168,27 @@ Notebook::Notebook(QWidget* parent) : QWidget(parent), pages_(new QStackedWidget
     setFocusPolicy(Qt::TabFocus);
     QAccessible::installFactory(&NotebookAccessible::factory);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocusChange(now); });
+    bindPageKeys();
+}
+
+void Notebook::bindPageKeys()
+{
+    // Bound to the notebook, so that they are dead while it is hidden or disabled.
+    const std::pair<QList<QKeySequence>, int> steps[] = {
+        {{QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1},
+        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, -1},
+    };
+    for (const auto& [keys, step] : steps) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { requestNeighbour(step); });
+    }
+}
+
+void Notebook::requestNeighbour(int step)
+{
+    requestPage((pageIndex() + step + count()) % count());
 }
 
 QWidget* Notebook::addPage(const QString& caption)
@@ -370,15 +392,14 @@ void Notebook::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    const int pages = count();
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:
-        requestPage((pageIndex() + pages - 1) % pages);
+        requestNeighbour(-1);
         break;
     case Qt::Key_Right:
     case Qt::Key_Down:
-        requestPage((pageIndex() + 1) % pages);
+        requestNeighbour(1);
         break;
     default:
         QWidget::keyPressEvent(event);

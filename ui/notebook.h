@@ -24,7 +24,11 @@ class NotebookAccessible;
 // is made, also when the page was already the current one. A failed onChange stops the request.
 // onChange stays a callback, as only a callback can veto.
 // A caption with an access key ("&Notes") makes Alt and that key a page request too.
-// Arrow keys request pages only while the notebook itself has the focus.
+// Arrow keys request pages only while the notebook itself has the focus. Ctrl+Tab and Ctrl+PgDown
+// request the next page, Ctrl+Shift+Tab and Ctrl+PgUp the previous one, from anywhere in the
+// window while the notebook is showing and enabled; like the arrow keys they go round from the
+// last page to the first and back. The focus stays on the tabs, or moves from the page left to
+// the page shown.
 // focusEntered() is emitted when the focus moves into the notebook, or into a control on its
 // pages, from a control of the same window outside it.
 //
@@ -90,6 +94,8 @@ private:
     void layoutPages();
     void noteFocusChange(QWidget* now);
     void bindAccessKey(int index);
+    void bindPageKeys();
+    void requestNeighbour(int step);
     bool contains(const QWidget* widget) const;
     // Tells assistive technology of a change to the notebook itself (tab -1) or to one tab.
     void announce(QAccessible::Event change, int tab = -1);

@@ -15,10 +15,13 @@
 #include "ui/notebook.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTextCursor>
+
+#include <functional>
 
 namespace {
 
@@ -188,6 +191,40 @@ TEST_F(NotebookEvents, ArrowKeysWrapAround)
     QTest::keyClick(notebook, Qt::Key_Up);
     EXPECT_EQ(events, (QStringList{"change 0->11", "click 11", "change 11->0", "click 0", "change 0->1", "click 1",
                                    "change 1->0", "click 0"}));
+}
+
+TEST_F(NotebookEvents, PageKeysRequestTheNeighbourFromAnywhereInTheWindowWhileItShows)
+{
+    QTest::keyClick(outside, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(events, (QStringList{"change 0->11", "click 11"})) << "from a control outside the notebook too";
+    EXPECT_EQ(QApplication::focusWidget(), outside);
+    inside[11]->setFocus();
+    events.clear();
+    QTest::keyClick(inside[11], Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(inside[0], Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    // On its way to the page shown the focus passes the next control of the window, as whenever a
+    // page is hidden under it; here that is the edit outside.
+    events.removeAll("enter");
+    EXPECT_EQ(events, (QStringList{"change 11->0", "click 0", "change 0->11", "click 11"}));
+    EXPECT_EQ(QApplication::focusWidget(), inside[11]) << "the focus goes along into the page shown";
+
+    events.clear();
+    allowChange = false;
+    QTest::keyClick(inside[11], Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(events, QStringList{"change 11->0"});
+    EXPECT_EQ(notebook->pageIndex(), 11);
+
+    events.clear();
+    allowChange = true;
+    for (const std::function<void()>& away : std::initializer_list<std::function<void()>>{
+             [this] { notebook->hide(); }, [this] { notebook->setEnabled(false); }}) {
+        away();
+        QTest::keyClick(outside, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(outside, Qt::Key_PageUp, Qt::ControlModifier);
+        notebook->show();
+        notebook->setEnabled(true);
+    }
+    EXPECT_TRUE(events.isEmpty()) << "no page is requested while the notebook is hidden or disabled";
 }
 
 TEST_F(NotebookEvents, AccessKeyOfACaptionRequestsItsPage)
@@ -389,7 +426,7 @@ TEST(Edit, EnterReportsCarriageReturnAndPressesTheDefaultButton)
     QWidget window;
     auto* edit = new ui::Edit(&window);
     auto* ok = new ui::Button("OK", &window, ui::Button::Kind::Ok);
-    ok->makeDefault();
+    ok->makeDefault(&window);
     QSignalSpy pressed(ok, &QAbstractButton::clicked);
     QSignalSpy keyPresses(edit, &ui::Edit::keyPressed);
     window.show();
