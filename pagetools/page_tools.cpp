@@ -18,7 +18,7 @@ void TForm1::buildPageTools()
         QWidget* container = TabbedNotebook1->page(page);
         ui::Button* find =
             quillbox::app::placeButton(*this, container, facts.text.find, QStringLiteral("Find"), {280, 32, 56, 24});
-        find->setToolTip(QStringLiteral("Text search for this page"));
+        find->bindKey(QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("Text search for this page"));
         ui::Button* sort =
             quillbox::app::placeButton(*this, container, facts.text.sort, QStringLiteral("Sort"), {280, 60, 56, 24});
         sort->setFont(ui::face(font().family(), 11));

@@ -62,7 +62,7 @@ void TForm1::buildTextPages()
 
         ui::Button* save =
             quillbox::app::placeButton(*this, container, controls.save, QStringLiteral("Save"), {280, 4, 56, 24});
-        save->setToolTip(QStringLiteral("Save data on this page"));
+        save->bindKey(QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save data on this page"));
         ui::onClick(save, [this] { SaveMemoBtnClick(); });
         quillbox::app::placeReturnButton(*this, page, {280, 124, 56, 26});
     }

@@ -101,7 +101,7 @@ TEST_F(StartUp, GivesControlsTheirNamesCaptionsAndHints)
         auto* button = w.findChild<ui::Button*>(save);
         ASSERT_TRUE(button) << save;
         EXPECT_EQ(button->text(), "Save");
-        EXPECT_EQ(button->toolTip(), "Save data on this page");
+        EXPECT_EQ(button->toolTip(), "Save data on this page (Ctrl+S)");
     }
     for (const char* back : {"ReturnBtn", "Button28", "Button14", "Button16", "Button20", "Button22", "Button19",
                              "Button24", "Button2", "Button5", "Button7", "ReturnButton"}) {
@@ -114,7 +114,7 @@ TEST_F(StartUp, GivesControlsTheirNamesCaptionsAndHints)
                              "Button30", "Button31"}) {
         auto* button = w.findChild<ui::Button*>(find);
         ASSERT_TRUE(button) << find;
-        EXPECT_EQ(button->toolTip(), "Text search for this page");
+        EXPECT_EQ(button->toolTip(), "Text search for this page (Ctrl+F)");
     }
     EXPECT_EQ(w.BitBtn1->text(), "OK");
     EXPECT_EQ(w.BitBtn1->toolTip(), "Enter Quillbox");
