@@ -37,8 +37,8 @@ struct Saved
 };
 
 // Opens a form: the option buttons give way to its directions, its password boxes, emptied, and
-// its Save and Cancel; its first box takes the focus, or Save when it has none. Return stays
-// disabled while the mode is open.
+// its Save and Cancel; its first box takes the focus, or Save when it has none. Enter in a box
+// presses Save and Escape presses Cancel. Return stays disabled while the mode is open.
 void openForm(TForm1& w, Form form);
 // Back to the general directions; the parked controls are hidden, the password boxes emptied,
 // and the focus goes back to the button that opened the mode.

@@ -155,6 +155,10 @@ void openForm(TForm1& w, Form form)
     w.Label1->show();
     w.SaveButton->setText(QLatin1String(layout.action));
     w.SaveButton->setGeometry(layout.save);
+    // Enter in a password box does what Save does; in the tab names' list it starts a new line.
+    const std::vector<ui::Edit*> boxes = formBoxes(w, form);
+    w.SaveButton->setDefault(!boxes.empty());
+    w.SaveButton->setToolTip(boxes.empty() ? QString() : QStringLiteral("%1 (Enter)").arg(w.SaveButton->text()));
     w.CancelButton->move(layout.cancel);
     w.SaveButton->show();
     w.CancelButton->show();
@@ -164,7 +168,6 @@ void openForm(TForm1& w, Form form)
         (w.*place.box)->move(place.at);
         (w.*place.box)->show();
     }
-    const std::vector<ui::Edit*> boxes = formBoxes(w, form);
     QWidget* first = boxes.empty() ? static_cast<QWidget*>(w.SaveButton) : boxes.front();
     first->setFocus(Qt::OtherFocusReason);
     w.OptionMode = layout.mode;
@@ -276,7 +279,10 @@ void TForm1::buildOptionsPage()
         (this->*box)->hide();
     }
     SaveButton = ui::placeButton(page, "SaveButton", QStringLiteral("Save"), {24, 80, 49, 25});
+    SaveButton->makeDefault(page);
     CancelButton = ui::placeButton(page, "CancelButton", QStringLiteral("Cancel"), {104, 80, 49, 25});
+    // Escape closes every form, wherever the focus is on the page or in the tab names' list.
+    CancelButton->bindKey(QKeySequence(Qt::Key_Escape), QStringLiteral("Leave this form, changing nothing"));
     quillbox::app::placeReturnButton(*this, OptionsPage, {208, 124, 100, 26});
 
     // Shown only while the tab names are edited, in front of the Options page.
@@ -286,6 +292,10 @@ void TForm1::buildOptionsPage()
     TabsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A tab name holds no tab: the Tab key leaves the list, as in every other list of names.
     TabsMemo->setTabChangesFocus(true);
+    // Outside the page, the list still takes its turn for the Tab key among the page's controls:
+    // after the password boxes, which no form shows with it, and before Save.
+    QWidget::setTabOrder(this->*PasswordBoxes.back().first, TabsMemo);
+    QWidget::setTabOrder(TabsMemo, SaveButton);
     // Settings lines are never wrapped: a wrapped line would count as two.
     SecretMemo = ui::placeMemo(this, "SecretMemo", {10, 10, 240, 60});
     SecretMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
