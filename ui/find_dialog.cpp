@@ -78,7 +78,8 @@ QPoint besideWindow(const QRect& owner, const QSize& size, const QRect& screen)
 }
 
 FindDialog::FindDialog(QWidget* parent)
-    : QDialog(parent), text_(new QLineEdit(this)), matchCase_(new QCheckBox(tr("&Match case"), this))
+    : QDialog(parent), text_(new QLineEdit(this)), matchCase_(new QCheckBox(tr("&Match case"), this)),
+      allPages_(new QCheckBox(tr("&All pages"), this))
 {
     setWindowTitle(tr("Find"));
     setModal(false);
@@ -98,11 +99,13 @@ FindDialog::FindDialog(QWidget* parent)
     layout->addWidget(label, 0, 0);
     layout->addWidget(text_, 0, 1);
     layout->addWidget(matchCase_, 1, 1);
-    layout->addWidget(buttons, 0, 2, 2, 1);
-    layout->setRowStretch(2, 1);
+    layout->addWidget(allPages_, 2, 1);
+    layout->addWidget(buttons, 0, 2, 3, 1);
+    layout->setRowStretch(3, 1);
     // The Tab key goes as the eye reads: the text, what qualifies it, then the buttons.
     setTabOrder(text_, matchCase_);
-    setTabOrder(matchCase_, findButton);
+    setTabOrder(matchCase_, allPages_);
+    setTabOrder(allPages_, findButton);
 }
 
 QString FindDialog::findText() const
@@ -123,6 +126,16 @@ bool FindDialog::matchCase() const
 void FindDialog::setMatchCase(bool on)
 {
     matchCase_->setChecked(on);
+}
+
+bool FindDialog::allPages() const
+{
+    return allPages_->isChecked();
+}
+
+void FindDialog::setAllPages(bool on)
+{
+    allPages_->setChecked(on);
 }
 
 void FindDialog::execute()

@@ -13,8 +13,9 @@ class QLineEdit;
 namespace ui {
 
 // The modeless find dialog: a find text of at most 255 bytes of UTF-8 that stays between
-// searches, and Match case, ticked until the user clears it; the Find Next button emits
-// findNext(). Whole word and the direction are not offered: the search goes downward.
+// searches, Match case, ticked until the user clears it, and All pages, clear until the user
+// ticks it; the Find Next button emits findNext(). Whole word and the direction are not offered:
+// the search goes downward.
 class FindDialog : public QDialog
 {
     Q_OBJECT
@@ -29,6 +30,9 @@ public:
     void setFindText(const QString& text);
     bool matchCase() const;
     void setMatchCase(bool on);
+    // Whether Find Next goes on into the other pages.
+    bool allPages() const;
+    void setAllPages(bool on);
     // Opens the dialog beside its parent's window, or brings it forward where it is when it is
     // open.
     void execute();
@@ -39,6 +43,7 @@ signals:
 private:
     QLineEdit* text_;
     QCheckBox* matchCase_;
+    QCheckBox* allPages_;
 };
 
 // Where a window whose frame has this size goes so that it covers none of the owner's frame:

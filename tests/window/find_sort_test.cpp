@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -14,9 +15,11 @@
 
 namespace {
 
+constexpr int Calendar = 0;
 constexpr int Accounts = 2;
 constexpr int Phones = 3;
 constexpr int Dates = 6;
+constexpr int Notes = 9;
 
 class FindSort : public WindowTest
 {
@@ -165,28 +168,53 @@ TEST_F(FindSort, MatchCaseDecidesWhetherUpperAndLowerCaseDiffer)
     }
 }
 
-TEST_F(FindSort, MatchCaseIsReachedByTheKeyboardAndNamedForScreenReaders)
+TEST_F(FindSort, TheOptionsAreReachedByTheKeyboardAndNamedForScreenReaders)
 {
     TForm1& w = startAndLogOn();
     clickTab(Accounts);
     w.FindButton->click();
     w.FindDialog1->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.FindDialog1; }));
-    auto* matchCase = w.FindDialog1->findChild<QCheckBox*>();
-    ASSERT_TRUE(matchCase);
-    EXPECT_EQ(accessible(matchCase)->text(QAccessible::Name), "Match case");
-
     auto* edit = w.FindDialog1->findChild<QLineEdit*>();
-    edit->setFocus();
+    ASSERT_TRUE(edit);
+
+    struct Option
+    {
+        const char* name;
+        Qt::Key accessKey;
+        bool (ui::FindDialog::*ticked)() const;
+        bool initially;
+    };
+    // The Tab key goes from the find text through the options in this order, then to Find Next.
+    QWidget* before = edit;
+    for (const Option& o : {
+             Option{"Match case", Qt::Key_M, &ui::FindDialog::matchCase, true},
+             Option{"All pages", Qt::Key_A, &ui::FindDialog::allPages, false},
+         }) {
+        QCheckBox* box = nullptr;
+        for (QCheckBox* candidate : w.FindDialog1->findChildren<QCheckBox*>())
+            if (accessible(candidate)->text(QAccessible::Name) == o.name)
+                box = candidate;
+        ASSERT_TRUE(box) << o.name << ": no check box of that name for screen readers";
+        EXPECT_EQ((w.FindDialog1->*o.ticked)(), o.initially) << o.name;
+        before->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), box) << o.name << ": the Tab key comes to it";
+        // The access key presses the box as a click would, which lets go of it a moment later.
+        edit->setFocus();
+        QTest::keyClick(edit, o.accessKey, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (w.FindDialog1->*o.ticked)() != o.initially; }))
+            << o.name << ": its access key turns it over";
+        EXPECT_EQ(QApplication::focusWidget(), box) << o.name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ((w.FindDialog1->*o.ticked)(), o.initially) << o.name << ": Space turns it back";
+        before = box;
+    }
+    before->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), matchCase) << "the Tab key goes from the find text to the check box";
-    // The access key presses the box as a click would, which lets go of it a moment later.
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_M, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.FindDialog1->matchCase(); })) << "Alt+M clears it";
-    EXPECT_EQ(QApplication::focusWidget(), matchCase);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_TRUE(w.FindDialog1->matchCase()) << "Space ticks it again";
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), "&Find Next");
 }
 
 TEST_F(FindSort, FindOnAnEmptyPageDoesNothing)
@@ -216,6 +244,151 @@ TEST_F(FindSort, FindSearchesThePageWhoseFindButtonWasPressed)
     EXPECT_EQ(dialogs.errors, std::vector<QString>{"Cannot focus a disabled or invisible window."});
     EXPECT_EQ(w.PhonesMemo->selLength(), 0) << "nothing is selected";
     EXPECT_EQ(w.DatesMemo->selLength(), 0);
+}
+
+TEST_F(FindSort, AllPagesGoesOnThroughTheFollowingPagesRoundToWhereItBegan)
+{
+    writeFile("qbxb.dat", dataFile({"call the bank"}));
+    writeFile("qbxd.dat", dataFile({"no match here"}));
+    writeFile("qbxj.dat", dataFile({"", "BANK", "my bank"}));
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    // Typed and not yet saved: the page on show is searched as it stands.
+    w.AccountsMemo->setLines({"bank a", "bank b"});
+    w.FindButton->click();
+    w.FindDialog1->setAllPages(true);
+
+    struct Press
+    {
+        int page, start; // the page on show after the press and where the match selected starts
+    };
+    const Press presses[] = {
+        {Accounts, 0}, {Accounts, 8}, // the Find page first
+        {Phones, 9},                  // then the pages after it; Accounts is saved as it is left
+        {Notes, 11},                  // Match case passes over BANK
+        {Accounts, 0},                // round past the last page to the first
+        {Accounts, 8},
+    };
+    for (std::size_t i = 0; i < std::size(presses); ++i) {
+        const Press& p = presses[i];
+        findNext("bank");
+        ui::Memo* memo = w.pageMemo(p.page);
+        EXPECT_EQ(w.TabbedNotebook1->pageIndex(), p.page) << "press " << i;
+        EXPECT_EQ(w.FindPage, p.page) << "press " << i << ": the next press goes on from there";
+        EXPECT_EQ(memo->selStart(), p.start) << "press " << i;
+        EXPECT_EQ(selectedText(memo), "bank") << "press " << i;
+        EXPECT_EQ(w.focusWidget(), memo) << "press " << i;
+        if (i == 2) {
+            EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"bank a", "bank b"}));
+        }
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(fileBytes("qbxb.dat"), dataFile({"call the bank"})) << "a page only visited is not written";
+    EXPECT_EQ(fileBytes("qbxj.dat"), dataFile({"", "BANK", "my bank"}));
+}
+
+TEST_F(FindSort, AllPagesBeginsWhereTheFindPageStandsAndEndsAboveIt)
+{
+    writeFile("qbxa.dat", dataFile({"cat one"}));
+    writeFile("qbxe.dat", dataFile({"a cat", "cat"}));
+    TForm1& w = startAndLogOn();
+
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool matchCase;
+        int selStart, selLength; // selected on the Find page, Dates
+        int onShow;              // the page the user then goes to
+        int page, found;         // where the match is selected
+    };
+    for (const Case& c : {
+             Case{"after the first occurrence", "cat", true, 2, 3, Dates, Dates, 7},
+             Case{"after the last one: the pages after it, round the nine", "cat", true, 7, 3, Dates, Accounts, 0},
+             Case{"a cursor without a selection: from the top", "cat", true, 7, 0, Dates, Dates, 2},
+             Case{"only the part above the selection holds it", "a cat", true, 2, 3, Dates, Dates, 0},
+             Case{"ignoring case", "CAT ONE", false, 2, 3, Dates, Accounts, 0},
+             Case{"the Find page not on show: read again, from its top", "cat", true, 7, 3, Calendar, Dates, 2},
+             Case{"another page on show is searched in its turn", "one", true, 7, 3, Accounts, Accounts, 4},
+         }) {
+        clickTab(Dates);
+        w.Button18->click();
+        w.FindDialog1->setAllPages(true);
+        w.FindDialog1->setMatchCase(c.matchCase);
+        w.DatesMemo->setSelStart(c.selStart);
+        w.DatesMemo->setSelLength(c.selLength);
+        if (c.onShow != Dates)
+            clickTab(c.onShow);
+        findNext(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(w.TabbedNotebook1->pageIndex(), c.page) << c.name;
+        EXPECT_EQ(w.pageMemo(c.page)->selStart(), c.found) << c.name;
+        EXPECT_EQ(selectedText(w.pageMemo(c.page)).compare(text, Qt::CaseInsensitive), 0) << c.name;
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(FindSort, AllPagesStaysOnAPageThatCannotBeSavedWithItsError)
+{
+    writeFile("qbxb.dat", dataFile({"the bank"}));
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    const QStringList tooLong{QString(256, 'x')};
+    w.AccountsMemo->setLines(tooLong);
+    w.FindButton->click();
+    w.FindDialog1->setAllPages(true);
+    findNext("bank");
+    EXPECT_EQ(dialogs.errors,
+              std::vector<QString>{"Cannot save the page Accounts: its line 1 is longer than the 255 bytes a line can "
+                                   "hold (accented and non-Latin letters take two to four bytes each). Break it into "
+                                   "shorter lines, then save again."});
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(w.TabbedNotebook1->pageIndex(), Accounts);
+    EXPECT_EQ(w.FindPage, Accounts);
+    EXPECT_EQ(w.AccountsMemo->lines(), tooLong);
+    EXPECT_TRUE(w.AccountsMemo->changed());
+    EXPECT_FALSE(QFile::exists(path("qbxa.dat")));
+
+    // Once the page can be saved, the same search goes on to the match.
+    w.AccountsMemo->setLines({"short"});
+    findNext("bank");
+    EXPECT_EQ(w.TabbedNotebook1->pageIndex(), Phones);
+    EXPECT_EQ(w.PhonesMemo->selStart(), 4);
+    EXPECT_EQ(fileBytes("qbxa.dat"), dataFile({"short"}));
+    EXPECT_EQ(dialogs.errors.size(), 1U);
+}
+
+TEST_F(FindSort, AllPagesSaysTextNotFoundOnceWhenNoPageHoldsIt)
+{
+    TForm1& w = startAndLogOn();
+    clickTab(Accounts);
+    w.FindButton->click();
+    w.FindDialog1->setAllPages(true);
+    findNext("bank");
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << "every page empty";
+
+    // Files written while the dialog is open are read by the next press.
+    writeFile("qbxb.dat", dataFile({"bank"}));
+    writeFile("qbxk.dat", dataFile({"Bank"}));
+    w.AccountsMemo->setLines({"nothing"});
+    struct Case
+    {
+        const char* text;
+        bool matchCase;
+    };
+    for (const Case& c : {Case{"vault", false}, Case{"BANK", true}, Case{"bank\n", false}, Case{"", false}}) {
+        dialogs.messages.clear();
+        w.FindDialog1->setMatchCase(c.matchCase);
+        findNext(c.text);
+        EXPECT_EQ(dialogs.messages, std::vector<QString>{"Text not found."}) << c.text;
+        EXPECT_EQ(w.TabbedNotebook1->pageIndex(), Accounts) << c.text;
+        EXPECT_EQ(w.FindPage, Accounts) << c.text;
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(w.AccountsMemo->changed());
+    EXPECT_FALSE(QFile::exists(path("qbxa.dat"))) << "no page was left, so none was saved";
 }
 
 TEST_F(FindSort, FindTextKeepsAtMost255BytesWithoutSplittingACharacter)

@@ -814,4 +814,23 @@ TEST_F(Protection, LockingAProtectedDirectoryForgetsTheFindText)
     }
 }
 
+TEST_F(Protection, FindInAllPagesReadsTheOtherPagesWithTheKey)
+{
+    startProtected();
+    startAndLogOnWith(Passphrase);
+    clickTab(TForm1::FirstTextPage);
+    form->FindButton->click();
+    form->FindDialog1->setAllPages(true);
+    auto* findText = form->FindDialog1->findChild<QLineEdit*>();
+    ASSERT_TRUE(findText);
+    // Pages not yet visited show nothing: the match is found in the file of page 7.
+    findText->setText(QString::fromUtf8("caf\xC3\xA9 7"));
+    QTest::keyClick(findText, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(form->TabbedNotebook1->pageIndex(), 7);
+    EXPECT_EQ(form->MiscMemo->toPlainText(), pageText(7));
+    EXPECT_EQ(form->MiscMemo->selStart(), 17);
+    EXPECT_EQ(form->MiscMemo->selLength(), 6);
+}
+
 } // namespace
