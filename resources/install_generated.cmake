@@ -3,13 +3,13 @@
 # it whatever PATH holds, and the manual page names the installed files; both are configured with
 # the places of the prefix being installed to. The manual page and the package's changelog are
 # compressed as Debian wants them (gzip -9n: no name, no time stamp, so the same bytes each time).
-foreach(place BINDIR DATADIR MANDIR)
+foreach(place BINDIR DATADIR MANDIR HELPDIR)
     cmake_path(ABSOLUTE_PATH QUILLBOX_${place} BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
                OUTPUT_VARIABLE installed_${place})
 endforeach()
 set(QUILLBOX_PROGRAM "${installed_BINDIR}/quillbox")
 # The manual page may break a long path after any slash (\: is an invisible break point of roff).
-string(REPLACE "/" "/\\:" QUILLBOX_HELP_FILE "${installed_DATADIR}/quillbox/quillbox.hlp")
+string(REPLACE "/" "/\\:" QUILLBOX_HELP_FILE "${installed_HELPDIR}/quillbox.hlp")
 string(REPLACE "/" "/\\:" QUILLBOX_DESKTOP_ENTRY "${installed_DATADIR}/applications/org.quillbox.Quillbox.desktop")
 
 # One staging directory a prefix, so that installs into different prefixes at once do not meet.

@@ -80,7 +80,7 @@ share/icons/hicolor/48x48/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
 share/man/man1/quillbox.1.gz
 share/metainfo/$id.metainfo.xml
-share/quillbox/quillbox.hlp"
+share/$id/quillbox.hlp"
     installed=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
     [[ "$installed" == "$expected" ]] || fail "installed files differ: $(diff <(echo "$expected") <(echo "$installed"))"
     [[ -x "$program" ]] || fail "the program is not executable"
@@ -127,7 +127,7 @@ manual_page)
         grep -q "^$section\$" <<<"$text" || fail "the manual page has no section $section"
     done
     # Its paths may break after a slash (\:).
-    zcat "$page" | sed 's/\\://g' | grep -qF "$prefix/share/quillbox/quillbox.hlp" ||
+    zcat "$page" | sed 's/\\://g' | grep -qF "$prefix/share/$id/quillbox.hlp" ||
         fail "the manual page does not name the installed help file"
     ;;
 

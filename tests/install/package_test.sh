@@ -42,7 +42,7 @@ expected="-rwxr-xr-x root/root ./usr/bin/quillbox
 -rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/$id.svg
 -rw-r--r-- root/root ./usr/share/man/man1/quillbox.1.gz
 -rw-r--r-- root/root ./usr/share/metainfo/$id.metainfo.xml
--rw-r--r-- root/root ./usr/share/quillbox/quillbox.hlp"
+-rw-r--r-- root/root ./usr/share/org.quillbox.Quillbox/quillbox.hlp"
 [[ "$files" == "$expected" ]] || fail "files differ: $(diff <(echo "$expected") <(echo "$files"))"
 
 dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/applications/$id.desktop" >"$scratch/entry"
