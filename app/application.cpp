@@ -150,8 +150,8 @@ CommandLine readCommandLine(const QStringList& arguments)
         result.options.lockAfter = std::chrono::minutes(minutes);
     }
     if (parser.isSet(dataDirectory)) {
-        result.options.dataDirectory = parser.value(dataDirectory);
-        if (result.options.dataDirectory.isEmpty())
+        result.dataDirectory = parser.value(dataDirectory);
+        if (result.dataDirectory.isEmpty())
             return refuse(QStringLiteral("--data-dir takes the name of a directory, not an empty text."));
     }
     for (const QCommandLineOption& option : qtOptions) {
@@ -214,8 +214,8 @@ int start(int argc, char* argv[])
         print(commandLine.output, *commandLine.exitCode ? stderr : stdout);
         return *commandLine.exitCode;
     }
-    if (!commandLine.options.dataDirectory.isEmpty()) {
-        if (const std::optional<QString> refusal = enterDataDirectory(commandLine.options.dataDirectory)) {
+    if (!commandLine.dataDirectory.isEmpty()) {
+        if (const std::optional<QString> refusal = enterDataDirectory(commandLine.dataDirectory)) {
             print(QStringLiteral("%1: %2\n").arg(programName(arguments), *refusal), stderr);
             return 2;
         }

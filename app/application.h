@@ -39,8 +39,6 @@ bool lockDataDirectory(store::DataDirectory& directory);
 struct RunOptions
 {
     std::chrono::minutes lockAfter = IdleLock::DefaultPeriod;
-    // The directory of the data files, as given; empty for the current directory.
-    QString dataDirectory;
 };
 
 // What a command line asks for: a run with its options, or (exitCode set) a text to print and an
@@ -50,6 +48,8 @@ struct RunOptions
 struct CommandLine
 {
     RunOptions options;
+    // The data directory to enter before the run, as given; empty for the current directory.
+    QString dataDirectory;
     std::optional<int> exitCode;
     QString output;
     // The standard options of every Qt program that the command line holds, for the application

@@ -47,7 +47,7 @@ TEST(CommandLine, SetsTheRunAndHandsQtItsOwnOptions)
         const std::string arguments = c.arguments.join(' ').toStdString();
         EXPECT_EQ(result.exitCode, std::nullopt) << arguments << ": " << result.output.toStdString();
         EXPECT_EQ(result.options.lockAfter, c.lockAfter) << arguments;
-        EXPECT_EQ(result.options.dataDirectory, c.dataDirectory) << arguments;
+        EXPECT_EQ(result.dataDirectory, c.dataDirectory) << arguments;
         EXPECT_EQ(result.qtArguments, c.qtArguments) << arguments;
     }
 }
