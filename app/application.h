@@ -43,23 +43,31 @@ struct RunOptions
 
 // What a command line asks for: a run with its options, or (exitCode set) a text to print and an
 // exit code, 0 for --help and --version, 2 for a command line in error (its text then goes to
-// the error stream).
+// the error stream). The whole command line is judged here, before the window system is reached,
+// so that every answer comes without a display.
 struct CommandLine
 {
     RunOptions options;
+    // The data directory to enter before the run, as given; empty for the current directory.
+    QString dataDirectory;
     std::optional<int> exitCode;
     QString output;
-    // Whether the outcome holds whatever options of Qt's own the command line also holds:
-    // --help, --version and a wrong --lock-after.
-    bool final = false;
+    // The standard options of every Qt program that the command line holds, for the application
+    // object, each as Qt reads it: "-platform", "offscreen".
+    QStringList qtArguments;
 };
 CommandLine readCommandLine(const QStringList& arguments);
+
+// Makes the directory the current one, first creating it, and any missing directory above it,
+// readable by the user alone. Returns the message for the user when it cannot be used: it is not
+// a directory, cannot be created, entered or read.
+std::optional<QString> enterDataDirectory(const QString& directory);
 
 // The program once the application object exists, in the current directory: returns the exit
 // code, 0 when the main window has closed.
 int run(const RunOptions& options = {});
 
 // The whole program, from main's arguments.
-int start(int& argc, char* argv[]);
+int start(int argc, char* argv[]);
 
 } // namespace quillbox::app

@@ -13,9 +13,16 @@ build_release_program
 if [[ "${1:-}" == "--virtual-display" ]]; then
     start_virtual_display
     cat <<MSG
-Quillbox runs on the virtual display $display, which only this machine can reach. Look at it
-from this machine with a VNC server bound to localhost (x11vnc -display $display -localhost) or
-take a picture of it (DISPLAY=$display import -window root quillbox.png). Ctrl+C ends it.
+Quillbox runs on the virtual display $display, which only this machine can reach. Ctrl+C ends it.
+To look at it, install a VNC server and viewer (the set-up does not: sudo apt install x11vnc
+tigervnc-viewer), serve the display to this machine alone and connect the viewer to it:
+
+    x11vnc -display $display -localhost -rfbport 5900 &
+    xtigervncviewer localhost:5900
+
+or take a picture of it with ImageMagick (sudo apt install imagemagick):
+
+    DISPLAY=$display import -window root quillbox.png
 MSG
     DISPLAY="$display" "$program"
     exit $?

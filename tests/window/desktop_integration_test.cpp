@@ -1,5 +1,5 @@
-// What a command-line user and a desktop meet: --help, --version and --lock-after, and the help
-// file found where it was installed.
+// What a command-line user and a desktop meet: --help, --version, --lock-after and --data-dir, the
+// data directory made or refused, and the help file found where it was installed.
 #include "app/application.h"
 #include "build_settings.h"
 #include "ui/help_window.h"
@@ -11,24 +11,44 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 using quillbox::app::readCommandLine;
 using namespace std::chrono_literals;
 
 namespace {
 
-TEST(CommandLine, SetsTheIdleLockPeriod)
+TEST(CommandLine, SetsTheRunAndHandsQtItsOwnOptions)
 {
     struct Case
     {
         QStringList arguments;
         std::chrono::minutes lockAfter;
+        QString dataDirectory;
+        QStringList qtArguments;
     };
-    for (const Case& c :
-         {Case{{"quillbox"}, 10min}, Case{{"quillbox", "--lock-after", "5"}, 5min},
-          Case{{"quillbox", "--lock-after=0"}, 0min}, Case{{"quillbox", "--lock-after", "1440"}, 1440min}}) {
+    for (const Case& c : {
+             Case{{"quillbox"}, 10min, {}, {}},
+             Case{{"quillbox", "--lock-after", "5"}, 5min, {}, {}},
+             Case{{"quillbox", "--lock-after=0"}, 0min, {}, {}},
+             Case{{"quillbox", "--lock-after", "1440"}, 1440min, {}, {}},
+             Case{{"quillbox", "--data-dir", "/home/me/.local/share/quillbox"},
+                  10min,
+                  "/home/me/.local/share/quillbox",
+                  {}},
+             Case{{"quillbox", "--data-dir=my data", "-lock-after", "3"}, 3min, "my data", {}},
+             Case{{"quillbox", "-platform", "offscreen", "--data-dir", "d"}, 10min, "d", {"-platform", "offscreen"}},
+             Case{{"quillbox", "--style=Fusion", "-reverse", "-display", ":1"},
+                  10min,
+                  {},
+                  {"-display", ":1", "-style", "Fusion", "-reverse"}},
+         }) {
         const auto result = readCommandLine(c.arguments);
-        EXPECT_EQ(result.exitCode, std::nullopt) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(result.options.lockAfter, c.lockAfter) << c.arguments.join(' ').toStdString();
+        const std::string arguments = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(result.exitCode, std::nullopt) << arguments << ": " << result.output.toStdString();
+        EXPECT_EQ(result.options.lockAfter, c.lockAfter) << arguments;
+        EXPECT_EQ(result.dataDirectory, c.dataDirectory) << arguments;
+        EXPECT_EQ(result.qtArguments, c.qtArguments) << arguments;
     }
 }
 
@@ -45,23 +65,22 @@ TEST(CommandLine, RefusesWhatItDoesNotTakeWithAPointerToHelp)
              Case{{"quillbox", "--lock-after", "-1"}, minutes.arg("-1")},
              Case{{"quillbox", "--lock-after", "+5"}, minutes.arg("+5")},
              Case{{"quillbox", "--lock-after", "1441"}, minutes.arg("1441")},
+             Case{{"quillbox", "-platform", "offscreen", "--lock-after", "soon"}, minutes.arg("soon")},
              Case{{"quillbox", "--lock-after"}, "Missing value after '--lock-after'."},
+             Case{{"quillbox", "--data-dir"}, "Missing value after '--data-dir'."},
+             Case{{"quillbox", "--data-dir="}, "--data-dir takes the name of a directory, not an empty text."},
+             Case{{"quillbox", "-platform"}, "Missing value after '-platform'."},
              Case{{"quillbox", "--frobnicate"}, "Unknown option 'frobnicate'."},
+             Case{{"quillbox", "-platform", "offscreen", "-frobnicate"}, "Unknown option 'frobnicate'."},
              Case{{"/opt/q/quillbox", "notes.txt"},
-                  "Unexpected argument 'notes.txt': Quillbox takes no file names, it works on the data files of "
-                  "the directory it is started from."},
+                  "Unexpected argument 'notes.txt': Quillbox takes no file names; --data-dir names the directory of "
+                  "its data files."},
          }) {
         const auto result = readCommandLine(c.arguments);
-        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.exitCode, 2) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(result.output.toStdString(),
                   ("quillbox: " + c.fault + "\nTry 'quillbox --help' for more information.\n").toStdString());
     }
-    // Before Qt has taken its own options, only a wrong --lock-after is certainly wrong.
-    const auto early = readCommandLine({"quillbox", "-platform", "offscreen", "--lock-after", "soon"});
-    EXPECT_TRUE(early.final);
-    EXPECT_EQ(early.exitCode, 2);
-    EXPECT_TRUE(early.output.contains(minutes.arg("soon")));
-    EXPECT_FALSE(readCommandLine({"quillbox", "-platform", "offscreen", "--lock-after", "5"}).final);
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAndEnd)
@@ -74,9 +93,47 @@ TEST(CommandLine, HelpAndVersionAnswerAndEnd)
     const auto help = readCommandLine({"/usr/bin/quillbox", "--lock-after", "soon", "--help"});
     EXPECT_EQ(help.exitCode, 0) << "help is answered whatever else is wrong";
     EXPECT_TRUE(help.output.startsWith("Usage: quillbox [options]\n")) << help.output.toStdString();
-    for (const char* option : {"-h, --help", "-v, --version", "--lock-after <minutes>", "0 never locks"})
+    for (const char* option : {"-h, --help", "-v, --version", "--lock-after <minutes>", "0 never locks",
+                               "--data-dir <directory>", "~/.local/share/quillbox", "-platform"})
         EXPECT_TRUE(help.output.contains(option)) << option;
     EXPECT_EQ(readCommandLine({"quillbox", "-h"}).output, help.output);
+}
+
+TEST(DataDirectory, IsMadePrivateWhenMissingAndRefusedWhenItCannotBeUsed)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString root = QDir(scratch.path()).canonicalPath();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir(root).mkdir("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(root + "/shared").constData(), 0755), 0);
+    QFile file(root + "/file");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const auto mode = [](const QString& path) {
+        struct stat status;
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+
+    struct Case
+    {
+        QString directory;
+        std::optional<QString> refusal;
+    };
+    const QString notADirectory = "Cannot use the data directory '%1': Not a directory.";
+    for (const Case& c : {
+             Case{root + "/new/deeper", std::nullopt},
+             Case{root + "/shared", std::nullopt},
+             Case{root + "/file", notADirectory.arg(root + "/file")},
+             Case{root + "/file/below", notADirectory.arg(root + "/file/below")},
+         }) {
+        ASSERT_TRUE(QDir::setCurrent(previous));
+        EXPECT_EQ(quillbox::app::enterDataDirectory(c.directory), c.refusal) << c.directory.toStdString();
+        EXPECT_EQ(QDir::currentPath(), c.refusal ? previous : c.directory);
+    }
+    ASSERT_TRUE(QDir::setCurrent(previous));
+    EXPECT_EQ(mode(root + "/new"), 0700u) << "every directory made on the way is private";
+    EXPECT_EQ(mode(root + "/new/deeper"), 0700u);
+    EXPECT_EQ(mode(root + "/shared"), 0755u) << "a directory that was there keeps its mode";
 }
 
 TEST(HelpFile, IsFoundBesideTheProgramElseWhereItWasInstalled)
