@@ -41,6 +41,16 @@ struct NamedVersion
     }
 };
 
+// The UTC moment of a name's stamp, read field by field: every save lists the page's versions
+// twice, and QDateTime::fromString with a format is slow.
+QDateTime momentOf(QStringView stamp)
+{
+    const auto field = [stamp](qsizetype at, qsizetype length) { return stamp.mid(at, length).toInt(); };
+    const QDate date(field(0, 4), field(4, 2), field(6, 2));
+    const QTime time(field(9, 2), field(11, 2), field(13, 2), field(16, 3));
+    return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+}
+
 std::vector<NamedVersion> namedVersions(const QString& onlyPage)
 {
     static const QRegularExpression name(
@@ -51,10 +61,9 @@ std::vector<NamedVersion> namedVersions(const QString& onlyPage)
         if (!match.hasMatch() || !isPageFile(match.captured(1)) ||
             (!onlyPage.isEmpty() && match.captured(1) != onlyPage))
             continue;
-        QDateTime keptAt = QDateTime::fromString(match.captured(2), StampFormat);
+        const QDateTime keptAt = momentOf(match.capturedView(2));
         if (!keptAt.isValid())
             continue;
-        keptAt.setTimeSpec(Qt::UTC);
         versions.push_back({{Folder + QLatin1Char('/') + entry, match.captured(1), keptAt},
                             match.captured(2),
                             match.captured(3).toInt()});
