@@ -56,7 +56,7 @@ std::vector<NamedVersion> namedVersions(const QString& onlyPage)
     static const QRegularExpression name(
         QStringLiteral("^(qbx[a-z]\\.dat)\\.(\\d{8}T\\d{6}\\.\\d{3})(?:-([1-9]\\d{0,8}))?$"));
     std::vector<NamedVersion> versions;
-    for (const QString& entry : QDir(Folder).entryList(QDir::Files | QDir::Hidden)) {
+    for (const QString& entry : QDir(Folder).entryList(QDir::Files)) {
         const QRegularExpressionMatch match = name.match(entry);
         if (!match.hasMatch() || !isPageFile(match.captured(1)) ||
             (!onlyPage.isEmpty() && match.captured(1) != onlyPage))
