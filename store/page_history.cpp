@@ -51,6 +51,8 @@ QDateTime momentOf(QStringView stamp)
     return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
 }
 
+// The versions in the folder, of one page or of every page when onlyPage is empty, in the order
+// of their page and their names; other files there are left out.
 std::vector<NamedVersion> namedVersions(const QString& onlyPage)
 {
     static const QRegularExpression name(
