@@ -157,6 +157,7 @@ void TForm1::completeStartUp()
     buildCalculatorPage();
     buildTextPages();
     buildPageTools();
+    buildHistoryButtons();
     buildOptionsPage();
     connectNavigation();
     quillbox::app::describeForAssistiveTechnology(*this);

@@ -104,6 +104,11 @@ public:
     // would not read back as they stand; pageCaption names the page in the refusal.
     void WriteTextLines(const QStringList& lines, const QString& name, const QString& pageCaption = {});
 
+    // The History buttons of the text pages, between Sort and Return, each opening the history of
+    // the page on show (store/page_history_window.cpp).
+    void buildHistoryButtons();
+    void HistoryBtnClick();
+
     // Find and Sort on the text pages (pagetools/): the Find and Sort buttons of every text page,
     // between its Save and Return buttons, FindDialog1 and ListBox1 (pagetools/page_tools.cpp).
     void buildPageTools();
@@ -200,7 +205,7 @@ public:
     ui::Button* Button28 = nullptr;
     QLabel* Label7 = nullptr;
 
-    // Pages 2 to 10, the text pages: memo, Save, Return, Find and Sort.
+    // Pages 2 to 10, the text pages: memo, Save, Return, Find, Sort and History.
     ui::Memo* AccountsMemo = nullptr;
     ui::Memo* PhonesMemo = nullptr;
     ui::Memo* PasswordsMemo = nullptr;
@@ -246,6 +251,15 @@ public:
     ui::Button* Button37 = nullptr;
     ui::Button* Button38 = nullptr;
     ui::Button* Button39 = nullptr;
+    ui::Button* HistoryBtn = nullptr;
+    ui::Button* Button40 = nullptr;
+    ui::Button* Button41 = nullptr;
+    ui::Button* Button42 = nullptr;
+    ui::Button* Button43 = nullptr;
+    ui::Button* Button44 = nullptr;
+    ui::Button* Button45 = nullptr;
+    ui::Button* Button46 = nullptr;
+    ui::Button* Button47 = nullptr;
 
     // Page 11, Options.
     QLabel* Label1 = nullptr;
@@ -286,7 +300,8 @@ private:
     // byte (store/page_files.cpp); only the two calls above see those bytes.
     void Encrypt(unsigned char direction);
     void ReadDataFile(const QString& name);
-    void WriteDataFile(const QString& name);
+    // A page file's caption names the page when its history cannot keep what the file held.
+    void WriteDataFile(const QString& name, const QString& pageCaption = {});
 
     void buildLogonPanel();
     void showFirstStartHint();

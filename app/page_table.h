@@ -30,7 +30,7 @@ struct NamedButton
 struct TextPage
 {
     NamedMemo memo;
-    NamedButton save, find, sort;
+    NamedButton save, find, sort, history;
 };
 
 // What selecting a page does once the notebook has taken the page's help context.

@@ -152,9 +152,26 @@ DataDirectory::ByteLines DataDirectory::readDataFile(const QString& name) const
     return parseDataFile(protection_.read(name));
 }
 
-void DataDirectory::writeDataFile(const QString& name, const ByteLines& cipherLines) const
+void DataDirectory::writeDataFile(const QString& name, const ByteLines& cipherLines, const QString& pageCaption) const
 {
-    protection_.write(name, formatDataFile(cipherLines));
+    if (!isPageFile(name)) {
+        protection_.write(name, formatDataFile(cipherLines));
+        return;
+    }
+    // Nothing of a page is replaced without its version: the version is on the disk before the
+    // new file takes the old one's place.
+    protection_.write(name, formatDataFile(cipherLines), [&] {
+        try {
+            keepCurrentVersion(name);
+        } catch (const FileError& failure) {
+            throw FileError(
+                utf8(QStringLiteral("Cannot save the page %1: the text it replaces could not be kept in "
+                                    "its history in the folder %3 (%2). The page was not saved; once "
+                                    "that is dealt with, save again")
+                         .arg(pageCaption, QString::fromStdString(failure.what()), QLatin1String(HistoryFolderName))));
+        }
+    });
+    removeOldVersions(name);
 }
 
 QStringList DataDirectory::readTextLines(const QString& name) const
@@ -166,7 +183,26 @@ QStringList DataDirectory::readTextLines(const QString& name) const
 
 void DataDirectory::writeTextLines(const QString& name, const QStringList& text, const QString& pageCaption) const
 {
-    writeStorableLines(name, storableLines(text, name, pageCaption));
+    writeStorableLines(name, storableLines(text, name, pageCaption), pageCaption);
+}
+
+std::vector<DataDirectory::PageVersion> DataDirectory::pageHistory(const QString& pageFile) const
+{
+    std::vector<PageVersion> history;
+    const std::vector<VersionFile> versions = pageVersions(pageFile);
+    for (auto version = versions.rbegin(); version != versions.rend(); ++version) {
+        PageVersion& kept = history.emplace_back();
+        kept.keptAt = version->keptAt;
+        // One version that does not read (damaged, or none of ours) leaves the others readable.
+        try {
+            ByteLines lines = parseDataFile(protection_.read(version->path, pageFile));
+            encrypt(lines, Decipher);
+            kept.text = textOf(lines);
+        } catch (const std::exception& failure) {
+            kept.unreadable = QString::fromStdString(failure.what());
+        }
+    }
+    return history;
 }
 
 std::optional<QString> DataDirectory::logOn(const QString& typed, const std::optional<QString>& passwordInForce)
@@ -206,10 +242,10 @@ QStringList DataDirectory::loadTabNames() const
     return readOrCreate(TabNameFile, defaultTabNames());
 }
 
-void DataDirectory::writeStorableLines(const QString& name, ByteLines plainLines) const
+void DataDirectory::writeStorableLines(const QString& name, ByteLines plainLines, const QString& pageCaption) const
 {
     encrypt(plainLines, Encipher);
-    writeDataFile(name, plainLines);
+    writeDataFile(name, plainLines, pageCaption);
 }
 
 QStringList DataDirectory::saveTabNames(const QStringList& names) const

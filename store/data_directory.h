@@ -8,8 +8,10 @@
 #include "store/data_file_names.h"
 #include "store/file_io.h"
 #include "store/instance_lock.h"
+#include "store/page_history.h"
 #include "store/protected_directory.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -73,12 +75,25 @@ public:
     // The enciphered lines of a data file in either format. Throws FileError, or
     // ProtectedFileError for a protected file that does not open.
     ByteLines readDataFile(const QString& name) const;
-    // Writes enciphered lines in the directory's format. Throws FileError.
-    void writeDataFile(const QString& name, const ByteLines& cipherLines) const;
+    // Writes enciphered lines in the directory's format. A page file that the write replaces is
+    // kept in the page's history first; when it cannot be, nothing is written and the FileError
+    // says why, naming the page by pageCaption. Throws FileError.
+    void writeDataFile(const QString& name, const ByteLines& cipherLines, const QString& pageCaption = {}) const;
     // readDataFile deciphered, as text.
     QStringList readTextLines(const QString& name) const;
     // The save check, then the lines enciphered and written. Throws SaveRefusedError or FileError.
     void writeTextLines(const QString& name, const QStringList& text, const QString& pageCaption = {}) const;
+
+    // An earlier version of a page, as its history keeps it: when it was kept and its text, or why
+    // it cannot be read.
+    struct PageVersion
+    {
+        QDateTime keptAt;
+        QStringList text;
+        std::optional<QString> unreadable;
+    };
+    // The versions of a page file, newest first (store/page_history.h), read as the page is.
+    std::vector<PageVersion> pageHistory(const QString& pageFile) const;
 
     // Whether logons go through the key file (or are refused because it is missing or damaged).
     bool isProtected() const { return protection_.isProtected(); }
@@ -159,7 +174,7 @@ public:
 
 private:
     // Enciphers lines that passed the save check and writes them.
-    void writeStorableLines(const QString& name, ByteLines plainLines) const;
+    void writeStorableLines(const QString& name, ByteLines plainLines, const QString& pageCaption = {}) const;
     // The password the settings file holds, as a plain directory's logon takes it.
     QString settingsPassword() const;
     // The rest of a Protect: the password line emptied, every file protected, and, when none

@@ -85,21 +85,6 @@ bool othersMayWrite(const QString& directory)
     return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0);
 }
 
-// In a directory that others may write to, they could put a link of our file's name to one of
-// our own files, or a file of theirs that they can read: neither is used.
-void refuseForeignEntry(const QString& name, const char* message)
-{
-    struct stat entry
-    {
-    };
-    if (::lstat(QFile::encodeName(name).constData(), &entry) != 0)
-        return;
-    const bool link = S_ISLNK(entry.st_mode);
-    if ((!link && entry.st_uid == ::geteuid()) || !othersMayWrite(QFileInfo(name).absolutePath()))
-        return;
-    fail(message, name, link ? SharedLink : SharedForeign);
-}
-
 // Whether the file already holds exactly these bytes; false when it cannot be read.
 bool holds(const QString& name, std::string_view bytes)
 {
@@ -134,6 +119,21 @@ std::optional<std::string> writeAndSync(QSaveFile& file, std::string_view bytes)
 }
 
 } // namespace
+
+// In a directory that others may write to, they could put a link of our file's name to one of
+// our own files, or a file of theirs that they can read: neither is used.
+void refuseForeignEntry(const QString& name, const char* message)
+{
+    struct stat entry
+    {
+    };
+    if (::lstat(QFile::encodeName(name).constData(), &entry) != 0)
+        return;
+    const bool link = S_ISLNK(entry.st_mode);
+    if ((!link && entry.st_uid == ::geteuid()) || !othersMayWrite(QFileInfo(name).absolutePath()))
+        return;
+    fail(message, name, link ? SharedLink : SharedForeign);
+}
 
 bool fileExists(const QString& name)
 {
@@ -184,7 +184,7 @@ std::string readWholeFile(const QString& name, std::size_t maxBytes)
     return readPlainFile(name, maxBytes);
 }
 
-void writeWholeFile(const QString& name, std::string_view bytes)
+void writeWholeFile(const QString& name, std::string_view bytes, const BeforeReplacing& beforeReplacing)
 {
     refuseForeignEntry(name, CannotCreate);
     const QFileInfo existing(name);
@@ -230,6 +230,14 @@ void writeWholeFile(const QString& name, std::string_view bytes)
     if (const std::optional<std::string> reason = writeAndSync(file, bytes)) {
         file.cancelWriting();
         fail(CannotWrite, name, *reason);
+    }
+    if (exists && beforeReplacing) {
+        try {
+            beforeReplacing();
+        } catch (...) {
+            file.cancelWriting();
+            throw;
+        }
     }
     errno = 0;
     if (!file.commit())

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ public:
 
 // Whether a file (or anything else) of that name exists, relative to the current directory.
 bool fileExists(const QString& name);
+
+// In a directory that other users may write to, refuses a name that is a symbolic link or belongs
+// to another user: throws FileError "<message> <name>: <why>". A name that does not exist passes.
+void refuseForeignEntry(const QString& name, const char* message);
 
 // The first maxBytes bytes of a regular file (a symbolic link is followed), or all of it if it is
 // shorter. Anything else, such as a directory, a FIFO or a device, is refused without being read,
@@ -48,6 +53,10 @@ std::string readWholeFile(const QString& name, std::size_t maxBytes = MaxFileByt
 // the reason after a colon as readPlainFile gives it (a permission or a read-only file leaves the
 // bare message), and "Cannot write file <name>: <the system's reason>" when writing, syncing or
 // completing the file fails ("Cannot write file qbxa.dat: No space left on device").
-void writeWholeFile(const QString& name, std::string_view bytes);
+// beforeReplacing runs only when the write replaces an existing file, once the new bytes are
+// written and synced and just before they take the file's place, while the file still holds its
+// old bytes; whatever it throws cancels the write and leaves the file as it was.
+using BeforeReplacing = std::function<void()>;
+void writeWholeFile(const QString& name, std::string_view bytes, const BeforeReplacing& beforeReplacing = {});
 
 } // namespace quillbox::store

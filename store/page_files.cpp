@@ -92,7 +92,7 @@ void TForm1::WriteTextLines(const QStringList& text, const QString& name, const 
     // are refused whole, and nothing is written.
     setBytes(*TempMemo, DataDirectory::storableLines(text, name, pageCaption));
     Encrypt(quillbox::store::Encipher);
-    WriteDataFile(name);
+    WriteDataFile(name, pageCaption);
 }
 
 void TForm1::Encrypt(unsigned char direction)
@@ -111,9 +111,9 @@ void TForm1::ReadDataFile(const QString& name)
     setBytes(*TempMemo, Directory->readDataFile(name));
 }
 
-void TForm1::WriteDataFile(const QString& name)
+void TForm1::WriteDataFile(const QString& name, const QString& pageCaption)
 {
-    Directory->writeDataFile(name, bytesOf(*TempMemo));
+    Directory->writeDataFile(name, bytesOf(*TempMemo), pageCaption);
 }
 
 void TForm1::LoadPageFile(int page)

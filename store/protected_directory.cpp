@@ -1,6 +1,7 @@
 #include "store/protected_directory.h"
 
 #include "store/data_file_names.h"
+#include "store/page_history.h"
 
 #include <QFile>
 
@@ -23,14 +24,33 @@ PasswordHashLimits& limitsInForce()
 
 const QString KeyFile = QLatin1String(KeyFileName);
 
-// The files that a protected directory holds protected: the page files and the tab-name file.
-std::vector<QString> protectableFiles()
+// The page files and the tab-name file.
+std::vector<QString> dataFiles()
 {
     std::vector<QString> names;
     for (const char* page : PageFileNames)
         names.push_back(QLatin1String(page));
     names.push_back(QLatin1String(TabNameFileName));
     return names;
+}
+
+// A file that a protected directory holds protected, and the data file it is sealed as: itself,
+// or for a version in the pages' history, its page file.
+struct ProtectableFile
+{
+    QString path;
+    QString sealedAs;
+};
+
+// The data files and every version of the pages.
+std::vector<ProtectableFile> protectableFiles()
+{
+    std::vector<ProtectableFile> files;
+    for (const QString& name : dataFiles())
+        files.push_back({name, name});
+    for (const VersionFile& version : allPageVersions())
+        files.push_back({version.path, version.pageFile});
+    return files;
 }
 
 bool isProtectedFile(const QString& name)
@@ -42,7 +62,7 @@ bool isProtectedFile(const QString& name)
 // for neither: it is reported when it is read itself.
 bool anyFileIn(FileFormat format)
 {
-    for (const QString& name : protectableFiles()) {
+    for (const QString& name : dataFiles()) {
         try {
             if (fileExists(name) && isProtectedFile(name) == (format == FileFormat::Protected))
                 return true;
@@ -145,31 +165,40 @@ std::optional<std::string> DirectoryProtection::opened(const QString& name, std:
     return std::nullopt;
 }
 
-std::string DirectoryProtection::read(const QString& name) const
+std::string DirectoryProtection::read(const QString& path, const QString& sealedAs) const
 {
-    std::string bytes = readWholeFile(name, MaxProtectedFileBytes + 1);
+    std::string bytes = readWholeFile(path, MaxProtectedFileBytes + 1);
     if (fileFormat(bytes) == FileFormat::Plain) {
         // Once every file is protected, a plain page or tab-name file was put here by someone
         // else. The settings file is never protected.
         const bool converting = state_ == KeyFileState::Protecting || state_ == KeyFileState::Unprotecting;
-        if (unlocked() && !converting && name != QLatin1String(SettingsFileName))
-            throw ProtectedFileError(name.toStdString() +
+        if (unlocked() && !converting && sealedAs != QLatin1String(SettingsFileName))
+            throw ProtectedFileError(path.toStdString() +
                                      " is not protected: it was not written by Quillbox with this directory's key");
         return bytes;
     }
     if (!unlocked())
-        throw ProtectedFileError("Cannot read file " + name.toStdString() + ": it is protected, but the key file " +
+        throw ProtectedFileError("Cannot read file " + path.toStdString() + ": it is protected, but the key file " +
                                  KeyFileName + " is missing, or it is damaged");
-    if (std::optional<std::string> plain = opened(name, bytes, nullptr))
+    if (std::optional<std::string> plain = opened(sealedAs, bytes, nullptr))
         return std::move(*plain);
-    // Opened with the data key, for the message that says why.
-    throw ProtectedFileError(openFile(dataKey_, name.toStdString(), bytes).check.message());
+    throw unopened(path, sealedAs, bytes);
 }
 
-void DirectoryProtection::write(const QString& name, std::string_view plainBytes) const
+ProtectedFileError DirectoryProtection::unopened(const QString& path, const QString& sealedAs,
+                                                 std::string_view fileBytes) const
+{
+    // Opened with the data key for the reason, and named as the user finds the file.
+    ProtectionCheck check = openFile(dataKey_, sealedAs.toStdString(), fileBytes).check;
+    check.file = path.toStdString();
+    return ProtectedFileError(check.message());
+}
+
+void DirectoryProtection::write(const QString& name, std::string_view plainBytes,
+                                const BeforeReplacing& beforeReplacing) const
 {
     if (!unlocked() || name == QLatin1String(SettingsFileName)) {
-        writeWholeFile(name, plainBytes);
+        writeWholeFile(name, plainBytes, beforeReplacing);
         return;
     }
     // A file that holds this content already, in either format, is left untouched, so that
@@ -180,7 +209,7 @@ void DirectoryProtection::write(const QString& name, std::string_view plainBytes
     } catch (const FileError&) {
         // Damaged, unreadable or none of ours: the new content replaces it.
     }
-    writeWholeFile(name, sealed(name, plainBytes));
+    writeWholeFile(name, sealed(name, plainBytes), beforeReplacing);
 }
 
 std::string DirectoryProtection::sealed(const QString& name, std::string_view plainBytes) const
@@ -223,19 +252,19 @@ void DirectoryProtection::recordState(KeyFileState state)
 void DirectoryProtection::convertFiles(FileFormat format, const AfterEachFile& afterEach, const FailedFile& failed)
 {
     const bool protecting = format == FileFormat::Protected;
-    for (const QString& name : protectableFiles()) {
-        if (!fileExists(name))
+    for (const auto& [path, sealedAs] : protectableFiles()) {
+        if (!fileExists(path))
             continue;
         try {
             // A file already in the format stays as it is.
-            if (isProtectedFile(name) != protecting) {
-                const std::string plain = read(name);
-                writeWholeFile(name, protecting ? sealed(name, plain) : plain);
+            if (isProtectedFile(path) != protecting) {
+                const std::string plain = read(path, sealedAs);
+                writeWholeFile(path, protecting ? sealed(sealedAs, plain) : plain);
                 if (afterEach)
-                    afterEach(name);
+                    afterEach(path);
             }
         } catch (const std::exception& failure) {
-            failed(name, failure.what());
+            failed(path, failure.what());
         }
     }
 }
@@ -272,23 +301,23 @@ ProtectionCheck DirectoryProtection::changeKey(std::string_view newPassword, con
 void DirectoryProtection::finishKeyChange(const AfterEachFile& afterEach, const FailedFile& failed)
 {
     bool everyFile = true;
-    for (const QString& name : protectableFiles()) {
+    for (const auto& [path, sealedAs] : protectableFiles()) {
         try {
-            if (!isProtectedFile(name))
+            if (!isProtectedFile(path))
                 continue;
-            const std::string bytes = readWholeFile(name, MaxProtectedFileBytes + 1);
+            const std::string bytes = readWholeFile(path, MaxProtectedFileBytes + 1);
             bool withPreviousKey = false;
-            const std::optional<std::string> plain = opened(name, bytes, &withPreviousKey);
+            const std::optional<std::string> plain = opened(sealedAs, bytes, &withPreviousKey);
             if (!plain)
-                throw ProtectedFileError(openFile(dataKey_, name.toStdString(), bytes).check.message());
+                throw unopened(path, sealedAs, bytes);
             if (!withPreviousKey)
                 continue;
-            writeWholeFile(name, sealed(name, *plain));
+            writeWholeFile(path, sealed(sealedAs, *plain));
             if (afterEach)
-                afterEach(name);
+                afterEach(path);
         } catch (const std::exception& failure) {
             everyFile = false;
-            failed(name, failure.what());
+            failed(path, failure.what());
         }
     }
     if (everyFile)

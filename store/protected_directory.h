@@ -61,11 +61,14 @@ public:
     // The bytes of the plain format that the data file holds, whichever format it is in. Once the
     // directory is protected and no conversion is under way, a plain page or tab-name file is
     // none of ours and is refused. Throws FileError, or ProtectedFileError.
-    std::string read(const QString& name) const;
+    std::string read(const QString& name) const { return read(name, name); }
+    // The same for the file at path that was sealed as the data file of that name: a page's
+    // version in its history.
+    std::string read(const QString& path, const QString& sealedAs) const;
     // Writes the bytes of the plain format, sealed while the keys are held unless the file is the
     // settings file, which is never protected. A file that holds these bytes already, in either
-    // format, is left untouched.
-    void write(const QString& name, std::string_view plainBytes) const;
+    // format, is left untouched; beforeReplacing runs as writeWholeFile says.
+    void write(const QString& name, std::string_view plainBytes, const BeforeReplacing& beforeReplacing = {}) const;
 
     // The first step of protecting: a key file with a fresh data key wrapped with the password,
     // recording that a Protect is under way. Returns the check of a password that protects
@@ -73,12 +76,14 @@ public:
     ProtectionCheck createKey(std::string_view password);
     // Records in the key file what is under way now; the keys stay.
     void recordState(KeyFileState state);
-    // Converts every existing page file and the tab-name file to the format, each atomically.
+    // Converts every existing page file, the tab-name file and every version in the pages' history
+    // to the format, each atomically.
     void convertFiles(FileFormat format, const AfterEachFile& afterEach, const FailedFile& failed);
     // The last step of unprotecting: removes the key file and wipes the keys.
     void removeKey();
     // A new password with a new data key: first a key file that records the change and holds
-    // both keys under the new password, then every protected file sealed with the new key, then
+    // both keys under the new password, then every protected file (versions in the pages' history
+    // among them) sealed with the new key, then
     // the key file with the new key alone. Takes effect at once: logons of this run open the new
     // key file. A crash at any point leaves every file readable with the old password (before the
     // new key file is in place) or the new one. Returns the check of a password that protects
@@ -94,6 +99,8 @@ private:
     // The plain bytes of a protected file, opened with the data key or, while it changes, with
     // the previous one; nothing when neither opens it.
     std::optional<std::string> opened(const QString& name, std::string_view fileBytes, bool* withPreviousKey) const;
+    // Why the file at path, sealed as the data file of that name, does not open.
+    ProtectedFileError unopened(const QString& path, const QString& sealedAs, std::string_view fileBytes) const;
     // Writes the key file for the state with the keys held, and logons open it from now on.
     void writeKey(KeyFileState state);
 

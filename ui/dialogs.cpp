@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include "ui/help_window.h"
+#include "ui/history_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,13 @@ public:
     {
         const auto dialog = makeFontDialog(seed, QApplication::activeWindow());
         return dialog->exec() == QDialog::Accepted ? std::optional<QFont>(dialog->selectedFont()) : std::nullopt;
+    }
+    std::optional<std::size_t> chooseVersion(const QString& pageCaption,
+                                             const std::vector<PageVersion>& versions) override
+    {
+        // Gone with its texts as soon as it closes, by a button or by the lock.
+        HistoryDialog dialog(pageCaption, versions, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted ? dialog.chosen() : std::nullopt;
     }
 };
 

@@ -3,14 +3,18 @@
 #include <QFont>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QFontDialog;
 class QMessageBox;
 class QWidget;
 
 namespace ui {
+
+struct PageVersion;
 
 // Everything modal or outside the main window that a handler opens goes through here, so that
 // tests can put a recorder in its place.
@@ -29,6 +33,10 @@ public:
     virtual void help(const QString& helpFile, int topic) = 0;
     // The modal font dialog, seeded with a font: the font chosen, or nothing when cancelled.
     virtual std::optional<QFont> chooseFont(const QFont& seed) = 0;
+    // The modal history dialog of a page (ui/history_dialog.h): the index of the version to
+    // restore, or nothing when closed without one.
+    virtual std::optional<std::size_t> chooseVersion(const QString& pageCaption,
+                                                     const std::vector<PageVersion>& versions) = 0;
 };
 
 // The dialogs in force; the real boxes unless a test installed others.

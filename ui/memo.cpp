@@ -101,7 +101,10 @@ void Memo::clearLines()
     changed_ = false;
 }
 
-void Memo::setLines(const QStringList& lines)
+namespace {
+
+// The text of lines, each followed by a line break.
+QString textOfLines(const QStringList& lines)
 {
     QString text;
     qsizetype size = 0;
@@ -112,8 +115,27 @@ void Memo::setLines(const QStringList& lines)
         text += line;
         text += QLatin1Char('\n');
     }
-    replaceText(text);
+    return text;
+}
+
+} // namespace
+
+void Memo::setLines(const QStringList& lines)
+{
+    replaceText(textOfLines(lines));
     changed_ = !lines.isEmpty();
+}
+
+void Memo::replaceLinesAsEdit(const QStringList& lines)
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(textOfLines(lines));
+    cursor.endEditBlock();
+    cursor.movePosition(QTextCursor::Start);
+    setTextCursor(cursor);
+    changed_ = true;
 }
 
 int Memo::toDocumentPosition(int position) const

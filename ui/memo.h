@@ -32,6 +32,9 @@ public:
     // The copy rule: empties the memo, then appends each line followed by a line break. The
     // changed flag ends up set exactly when at least one line was copied.
     void setLines(const QStringList& lines);
+    // Replaces the whole text by the lines, each followed by a line break, as one edit that Undo
+    // takes back; like typing, it sets the changed flag.
+    void replaceLinesAsEdit(const QStringList& lines);
 
     bool changed() const { return changed_; }
     void setChanged(bool changed) { changed_ = changed; }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "store/data_file.h"
 #include "store/line_cipher.h"
 #include "temp_dir_test.h"
@@ -139,9 +140,10 @@ namespace {
 
 using namespace std::string_literals;
 
+using testing::ChildOutcome;
+using testing::Nobody;
+using testing::runInChild;
 using testing::Table;
-constexpr uid_t Nobody = 65534;
-
 class FileIo : public testing::TempDirTest
 {
 };
@@ -176,52 +178,6 @@ std::string errorOf(const std::function<void()>& action)
         return error.what();
     }
     return "no error";
-}
-
-// What an action did in a child process: the message it threw, or that it threw nothing.
-struct ChildOutcome
-{
-    bool skipped = false;
-    bool threw = false;
-    std::string message;
-};
-
-// Runs the action in a child process, so that it may change process-wide limits, and, when
-// asked to, without root's privileges: root passes every permission check, and tests run as
-// root in CI.
-ChildOutcome runInChild(const std::function<void()>& action, bool unprivileged)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {true, false, "no pipe"};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (unprivileged && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
-            _exit(77);
-        int code = 1;
-        std::string message;
-        try {
-            action();
-        } catch (const std::exception& error) {
-            message = error.what();
-            code = 0;
-        }
-        [[maybe_unused]] const auto written = write(fds[1], message.data(), message.size());
-        _exit(code);
-    }
-    close(fds[1]);
-    ChildOutcome outcome;
-    char buffer[256];
-    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;)
-        outcome.message.append(buffer, static_cast<std::size_t>(got));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.skipped = WIFEXITED(status) && WEXITSTATUS(status) == 77;
-    outcome.threw = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return outcome;
 }
 
 TEST_F(FileIo, EveryTextByteSurvivesSaveAndLoadAtEveryTablePosition)
@@ -321,6 +277,40 @@ TEST_F(FileIo, OnlyAFullySyncedFileTakesThePageFilesPlace)
         EXPECT_TRUE(synced) << name << ": took its place before every byte of it was synced";
         EXPECT_EQ(contentOf(name), bytes);
     }
+}
+
+// What runs before a replacement sees the old file still in place and the new bytes already
+// synced; it does not run for a new file or for bytes the file holds already, and what it throws
+// leaves the old file as it was.
+TEST_F(FileIo, BeforeReplacingRunsBetweenTheSyncAndTheRenameOfAReplacement)
+{
+    putFile("qbxa.dat", "old\r\n", 0640);
+    int calls = 0;
+    std::string seen;
+    bool newBytesSynced = false;
+    const BeforeReplacing look = [&] {
+        ++calls;
+        seen = contentOf("qbxa.dat");
+        newBytesSynced = std::any_of(fileEvents->begin(), fileEvents->end(), [](const FileEvent& event) {
+            return event.fullSync && event.file.size == static_cast<off_t>("new page\r\n"s.size());
+        });
+    };
+    fileEvents.emplace();
+    writeWholeFile("qbxa.dat", "new page\r\n", look);
+    fileEvents.reset();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, "old\r\n");
+    EXPECT_TRUE(newBytesSynced);
+    EXPECT_EQ(contentOf("qbxa.dat"), "new page\r\n");
+
+    writeWholeFile("qbxa.dat", "new page\r\n", look);
+    writeWholeFile("qbxb.dat", "fresh\r\n", look);
+    EXPECT_EQ(calls, 1) << "neither the same bytes nor a new file replace anything";
+
+    EXPECT_EQ(errorOf([] { writeWholeFile("qbxa.dat", "other\r\n", [] { throw FileError("kept nothing"); }); }),
+              "kept nothing");
+    EXPECT_EQ(contentOf("qbxa.dat"), "new page\r\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"qbxa.dat", "qbxb.dat"})) << "no temporary file stays";
 }
 
 TEST_F(FileIo, ExistingFileKeepsItsMode)

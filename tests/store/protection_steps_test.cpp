@@ -46,9 +46,11 @@ bool isProtectedFile(const char* name)
     return fileFormat(read(name)) == FileFormat::Protected;
 }
 
-// The page files the tests fill, with their lines.
+// The page files the tests fill, with their lines, and an earlier version of the first page, which
+// every step converts with the pages.
 const std::vector<std::pair<const char*, std::string>> Pages{
     {"qbxa.dat", "bank 1234"}, {"qbxb.dat", "555 0100"}, {"qbxc.dat", "mail: secret"}, {"qbxk.dat", "misc"}};
+constexpr char Version[] = "qbx-history/qbxa.dat.20260101T000000.000";
 
 class ProtectionSteps : public testing::TempDirTest
 {
@@ -61,6 +63,8 @@ protected:
         write("qbxh.dat", dataFileBytes({"oldpass99", "", "Times New Roman", "10"}));
         for (const auto& [name, line] : Pages)
             write(name, dataFileBytes({line}));
+        std::filesystem::create_directory("qbx-history");
+        write(Version, dataFileBytes({"bank 0000"}));
     }
 
     static void expectDone(const DataDirectory::ProtectionOutcome& outcome)
@@ -80,23 +84,19 @@ protected:
     {
         for (const auto& [name, line] : Pages)
             EXPECT_EQ(directory.readTextLines(QLatin1String(name)), QStringList{QString::fromStdString(line)}) << name;
+        const std::vector<DataDirectory::PageVersion> history = directory.pageHistory("qbxa.dat");
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0].unreadable, std::nullopt) << history[0].unreadable->toStdString();
+        EXPECT_EQ(history[0].text, QStringList{"bank 0000"});
     }
 
-    // Copies the folder's files aside, and back over what a step left.
-    void snapshot() const
-    {
-        std::filesystem::create_directory(saved());
-        for (const auto& entry : std::filesystem::directory_iterator(dir_))
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(), saved() / entry.path().filename());
-    }
+    // Copies the folder's files, the history among them, aside, and back over what a step left.
+    void snapshot() const { std::filesystem::copy(dir_, saved(), std::filesystem::copy_options::recursive); }
     void restore() const
     {
         for (const auto& entry : std::filesystem::directory_iterator(dir_))
-            if (entry.is_regular_file())
-                std::filesystem::remove(entry.path());
-        for (const auto& entry : std::filesystem::directory_iterator(saved()))
-            std::filesystem::copy_file(entry.path(), dir_ / entry.path().filename());
+            std::filesystem::remove_all(entry.path());
+        std::filesystem::copy(saved(), dir_, std::filesystem::copy_options::recursive);
     }
     std::filesystem::path saved() const { return dir_.parent_path() / (dir_.filename().string() + "-saved"); }
     void TearDown() override
@@ -287,6 +287,7 @@ TEST_F(ProtectionSteps, ProtectKilledAfterAnyFileIsFinishedByTheNextLogon)
         EXPECT_EQ(directory.conversionUnderWay(), Conversion::None);
         for (const auto& [name, line] : Pages)
             EXPECT_TRUE(isProtectedFile(name)) << name;
+        EXPECT_TRUE(isProtectedFile(Version));
         EXPECT_EQ(read("qbxh.dat"), dataFileBytes({"", "", "Times New Roman", "10"}));
         restore();
     }
@@ -346,6 +347,7 @@ TEST_F(ProtectionSteps, UnprotectKilledAfterAnyFileIsFinishedByTheNextLogon)
         EXPECT_FALSE(std::filesystem::exists("qbxp.dat"));
         for (const auto& [name, line] : Pages)
             EXPECT_FALSE(isProtectedFile(name)) << name;
+        EXPECT_FALSE(isProtectedFile(Version));
         if (finished)
             break;
         restore();

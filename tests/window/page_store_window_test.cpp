@@ -155,7 +155,8 @@ TEST_F(TextPages, TabKeyWalksEachPagesButtonsTopToBottom)
         EXPECT_EQ(QApplication::focusWidget(), w.*facts.back.member) << facts.caption;
 
         (w.*facts.text.save.member)->setFocus();
-        for (ui::Button* TForm1::*next : {facts.text.find.member, facts.text.sort.member, facts.back.member}) {
+        for (ui::Button* TForm1::*next :
+             {facts.text.find.member, facts.text.sort.member, facts.text.history.member, facts.back.member}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), w.*next) << facts.caption;
         }

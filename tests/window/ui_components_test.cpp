@@ -10,14 +10,18 @@
 #include "ui/font_dialog.h"
 #include "ui/help.h"
 #include "ui/help_window.h"
+#include "ui/history_dialog.h"
 #include "ui/list_box.h"
 #include "ui/memo.h"
 #include "ui/notebook.h"
+#include "ui/regional_settings.h"
 #include "window_fixture.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTextCursor>
 
@@ -341,6 +345,74 @@ TEST(FindDialog, FindNextRaisesTheEventAndTheTextStays)
     EXPECT_EQ(searches.count(), 2);
     EXPECT_EQ(dialog.findText(), "beta");
     EXPECT_FALSE(dialog.isModal());
+}
+
+// Versions newest first as given, each by its local date and time to the second in the regional
+// settings and its number of lines.
+TEST(HistoryDialog, NamesEachVersionByItsLocalTimeAndItsLines)
+{
+    const QDateTime keptAt(QDate(2026, 12, 13), QTime(8, 7, 29), Qt::LocalTime);
+    const struct
+    {
+        const char* locale;
+        QStringList lines;
+        std::optional<QString> unreadable;
+        const char* listed;
+    } rows[] = {
+        {"en_US", {"a", "b", "c"}, std::nullopt, "12/13/26 8:07:29 AM, 3 lines"},
+        {"de_DE", {"a"}, std::nullopt, "13.12.26 08:07:29, 1 line"},
+        {"en_GB", {}, std::nullopt, "13/12/2026 08:07:29, 0 lines"},
+        {"en_GB", {}, QString("damaged"), "13/12/2026 08:07:29, cannot be read"},
+    };
+    for (const auto& row : rows) {
+        ui::ScopedRegionalSettings settings{QLocale(row.locale)};
+        EXPECT_EQ(ui::HistoryDialog::entryText({keptAt.toUTC(), row.lines, row.unreadable}), row.listed);
+    }
+}
+
+// Every part by the keyboard, each named for a screen reader: the list, the text beside it, then
+// Restore and Close; Enter restores the selected version, Escape closes without one.
+TEST(HistoryDialog, TheKeyboardReachesEveryPartAndEnterRestoresTheSelectedVersion)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::vector<ui::PageVersion> versions{{now, {"newest"}, std::nullopt},
+                                                {now.addSecs(-60), {}, QString("qbx-history/x has been altered")},
+                                                {now.addSecs(-120), {"oldest", "second line"}, std::nullopt}};
+    for (const bool escape : {false, true}) {
+        ui::HistoryDialog dialog("Accounts", versions);
+        EXPECT_EQ(dialog.windowTitle(), "Earlier versions of Accounts");
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* list = dialog.findChild<QListWidget*>();
+        auto* text = dialog.findChild<QPlainTextEdit*>();
+        auto* restore = dialog.findChild<QPushButton*>();
+        ASSERT_TRUE(list && text && restore);
+        EXPECT_EQ(list->count(), 3);
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(text->toPlainText(), "newest");
+        EXPECT_TRUE(text->isReadOnly());
+
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(text->toPlainText(), "qbx-history/x has been altered");
+        EXPECT_FALSE(restore->isEnabled()) << "a version that cannot be read cannot be restored";
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(text->toPlainText(), "oldest\nsecond line");
+        EXPECT_TRUE(restore->isEnabled());
+
+        QStringList names;
+        for (QWidget* part = list; names.size() < 4; part = QApplication::focusWidget()) {
+            names.append(accessible(part)->text(QAccessible::Name));
+            QTest::keyClick(part, Qt::Key_Tab);
+        }
+        EXPECT_EQ(names, (QStringList{"Versions", "Text of the selected version", "Restore", "Close"}));
+        EXPECT_EQ(QApplication::focusWidget(), list) << "and round again";
+
+        QTest::keyClick(list, escape ? Qt::Key_Escape : Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), escape ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(dialog.chosen(), escape ? std::nullopt : std::optional<std::size_t>(2));
+    }
 }
 
 TEST(Help, FindsTheFirstContextOutwards)

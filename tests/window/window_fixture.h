@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "ui/dialogs.h"
+#include "ui/history_dialog.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -65,6 +66,13 @@ public:
         fontSeeds.push_back(seed);
         return nextFont;
     }
+    std::optional<std::size_t> chooseVersion(const QString& pageCaption,
+                                             const std::vector<ui::PageVersion>& versions) override
+    {
+        historyCaptions.push_back(pageCaption);
+        historyShown = versions;
+        return nextVersion;
+    }
 
     std::vector<QString> messages;
     std::vector<QString> errors;
@@ -74,6 +82,9 @@ public:
     std::vector<int> helpTopics;
     std::vector<QFont> fontSeeds;
     std::optional<QFont> nextFont; // what the font dialog answers; nothing: cancelled
+    std::vector<QString> historyCaptions;
+    std::vector<ui::PageVersion> historyShown; // what the history dialog last listed
+    std::optional<std::size_t> nextVersion;    // what the history dialog answers; nothing: closed
 };
 
 // Each test runs in a fresh temporary directory, the program's current directory, with the
