@@ -284,6 +284,20 @@ void CalendarGrid::setDay(int day)
         encode(year(), month(), day);
 }
 
+void CalendarGrid::fitInto(const QRect& area, int pixels)
+{
+    // Smaller than this, the day numbers no longer read well.
+    constexpr int SmallestPixels = 8;
+    QFont face = font();
+    face.setPixelSize(pixels);
+    setFont(face);
+    while (face.pixelSize() > SmallestPixels && !area.contains(QRect(area.topLeft(), minimumSizeHint()))) {
+        face.setPixelSize(face.pixelSize() - 1);
+        setFont(face);
+    }
+    setGeometry(QRect(area.topLeft(), minimumSizeHint()));
+}
+
 void CalendarGrid::encode(int year, int month, int day)
 {
     if (year > 9999 || !QDate::isValid(year, month, day))

@@ -2,6 +2,7 @@
 
 #include "ui/memo.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace ui {
@@ -19,6 +20,20 @@ QLabel* placeLabel(QWidget* parent, const char* name, const QString& text, QRect
     auto* control = named(new QLabel(text, parent), name);
     control->setGeometry(geometry);
     return control;
+}
+
+void fitText(QLabel* label, int pixels)
+{
+    // Smaller than this, no text reads well; the text is then cut as it would have been anyway.
+    constexpr int SmallestPixels = 8;
+    const QRect area = label->contentsRect();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    while (font.pixelSize() > SmallestPixels &&
+           !area.contains(QFontMetrics(font).boundingRect(area, flags, label->text())))
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
 }
 
 Button* placeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry, Button::Kind kind)

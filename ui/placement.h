@@ -25,6 +25,10 @@ template <typename Control> Control* named(Control* control, const char* name)
 QFont face(const QString& family, int pixels, bool bold = false);
 
 QLabel* placeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry);
+// Gives a label its face at the largest size, up to a size in pixels, at which its text fits the
+// label, wrapped where the label wraps. A face that the system puts in place of the one asked for
+// may be wider or have taller lines than the one the window was laid out with.
+void fitText(QLabel* label, int pixels);
 Button* placeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
                     Button::Kind kind = Button::Kind::Plain);
 Memo* placeMemo(QWidget* parent, const char* name, QRect geometry);
