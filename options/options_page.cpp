@@ -84,7 +84,7 @@ const std::array<FormLayout, 7> Forms{{
      {145, 24, 190, 55},
      "Edit the tabs you want to change, then click the Save button.",
      "Save",
-     {160, 80, 48, 25},
+     {160, 80, 48, 25}, // ends where Cancel begins
      {208, 80},
      {},
      &TForm1::RenameTabsButton,

@@ -1,6 +1,7 @@
 #include "ui/calendar_grid.h"
 
 #include "ui/error.h"
+#include "ui/placement.h"
 #include "ui/regional_settings.h"
 
 #include <QAccessibleWidget>
@@ -286,15 +287,17 @@ void CalendarGrid::setDay(int day)
 
 void CalendarGrid::fitInto(const QRect& area, int pixels)
 {
-    // Smaller than this, the day numbers no longer read well.
-    constexpr int SmallestPixels = 8;
+    // The grid's size follows its face, so each size is tried on the grid itself.
     QFont face = font();
-    face.setPixelSize(pixels);
-    setFont(face);
-    while (face.pixelSize() > SmallestPixels && !area.contains(QRect(area.topLeft(), minimumSizeHint()))) {
-        face.setPixelSize(face.pixelSize() - 1);
+    const auto tryFace = [this, &face](int size) {
+        face.setPixelSize(size);
         setFont(face);
-    }
+    };
+    tryFace(largestFittingSize(pixels, [&](int size) {
+        tryFace(size);
+        const QSize needed = minimumSizeHint();
+        return needed.width() <= area.width() && needed.height() <= area.height();
+    }));
     setGeometry(QRect(area.topLeft(), minimumSizeHint()));
 }
 

@@ -22,17 +22,24 @@ QLabel* placeLabel(QWidget* parent, const char* name, const QString& text, QRect
     return control;
 }
 
+int largestFittingSize(int pixels, const std::function<bool(int pixels)>& fits)
+{
+    // Smaller than this, no text reads well; a text that needs less is cut as it would be anyway.
+    constexpr int SmallestPixels = 8;
+    while (pixels > SmallestPixels && !fits(pixels))
+        --pixels;
+    return pixels;
+}
+
 void fitText(QLabel* label, int pixels)
 {
-    // Smaller than this, no text reads well; the text is then cut as it would have been anyway.
-    constexpr int SmallestPixels = 8;
     const QRect area = label->contentsRect();
     const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
     QFont font = label->font();
-    font.setPixelSize(pixels);
-    while (font.pixelSize() > SmallestPixels &&
-           !area.contains(QFontMetrics(font).boundingRect(area, flags, label->text())))
-        font.setPixelSize(font.pixelSize() - 1);
+    font.setPixelSize(largestFittingSize(pixels, [&](int size) {
+        font.setPixelSize(size);
+        return area.contains(QFontMetrics(font).boundingRect(area, flags, label->text()));
+    }));
     label->setFont(font);
 }
 

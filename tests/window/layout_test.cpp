@@ -1,9 +1,11 @@
 // The window's layout with whatever faces the system puts in place of the ones it asks for. ctest
 // runs this test once per font set of fonts/, each a fontconfig configuration given in
-// FONTCONFIG_FILE, and each run sets the desktop's font to 9, 10, 11 and 12 points. On the logon
-// panel, on every page and in every form of the Options page, every text shows whole in its
-// rectangle, every caption fits its button, no two controls overlap or leave the area they are on,
-// and the calendar shows its header and six week rows whole beside its Month and Year buttons.
+// FONTCONFIG_FILE, and each run sets the desktop's font to 9, 10, 11 and 12 points (the window
+// takes the desktop's family and sizes its faces in pixels, so that a larger desktop font must
+// not move anything). On the logon panel, on the tabs, on every page and in every form of the
+// Options page, every text shows whole in its rectangle, every caption fits its button, no two
+// controls overlap or leave the area they are on, and the calendar shows its header and six week
+// rows whole beside its Month and Year buttons.
 #include "options/option_modes.h"
 #include "ui/button.h"
 #include "ui/calendar_grid.h"
@@ -202,8 +204,13 @@ TEST_P(Layout, LogonPanelAndEveryPageShowWhole)
         expectWhole(w.Panel1);
     }
     logOn();
+    const QFontMetrics tabFace = w.TabbedNotebook1->fontMetrics();
     for (int page = 0; page < w.TabbedNotebook1->count(); ++page) {
-        SCOPED_TRACE(w.TabbedNotebook1->pageName(page).toStdString());
+        const QString caption = w.TabbedNotebook1->pageName(page);
+        SCOPED_TRACE(caption.toStdString());
+        // The tab's frame takes a pixel above its caption.
+        EXPECT_LT(tabFace.height(), w.TabbedNotebook1->tabRect(page).height());
+        EXPECT_LT(tabFace.horizontalAdvance(caption), w.TabbedNotebook1->tabRect(page).width());
         expectWhole(showPage(page));
     }
 }
