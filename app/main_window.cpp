@@ -87,8 +87,12 @@ void TForm1::buildLogonPanel()
     Bevel1->setGeometry(12, 10, 326, 92);
     Label2 = ui::placeLabel(Panel1, "Label2", QStringLiteral("Quillbox"), {24, 14, 220, 36});
     Label2->setFont(ui::face(QStringLiteral("Times New Roman"), 29, true));
-    Label13 = ui::placeLabel(Panel1, "Label13", QStringLiteral("Version 2.0"), {26, 52, 120, 14});
+    Label13 = ui::placeLabel(Panel1, "Label13", QStringLiteral("Version 2.0"), {26, 52, 120, 16});
     Label13->setFont(ui::face(QStringLiteral("Times New Roman"), 11, true));
+    // Faces with taller lines than the ones the panel was laid out with (Nimbus Roman) get a
+    // smaller size in the title's frame.
+    ui::fitText(Label2, 29);
+    ui::fitText(Label13, 11);
     Label3 = ui::placeLabel(Panel1, "Label3", QStringLiteral("Your handy pocket data utility"), {26, 72, 250, 20});
     Bevel2 = ui::named(new QFrame(Panel1), "Bevel2");
     Bevel2->setFrameStyle(QFrame::Box | QFrame::Sunken);

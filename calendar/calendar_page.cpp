@@ -74,26 +74,32 @@ void stepMonth(ui::CalendarGrid& grid, const MonthStep& step)
 void TForm1::buildCalendarPage()
 {
     QWidget* page = TabbedNotebook1->page(CalendarPage);
-    Label5 = ui::placeLabel(page, "Label5", {}, {4, 4, 118, 16});
+    Label5 = ui::placeLabel(page, "Label5", {}, {4, 4, 121, 18});
     Label5->setFont(ui::face(QStringLiteral("Times New Roman"), 13, true));
-    Label8 = ui::placeLabel(page, "Label8", {}, {126, 6, 90, 16});
+    Label8 = ui::placeLabel(page, "Label8", {}, {126, 6, 100, 16});
     Calendar1 = ui::named(new ui::CalendarGrid(page), "Calendar1");
     Calendar1->setFont(ui::face(QStringLiteral("Times New Roman"), 13));
-    // The grid takes the size its header row and six week rows need in its font, so that a
-    // month of six weeks shows whole.
-    Calendar1->setGeometry(QRect(QPoint(4, 22), Calendar1->minimumSizeHint()));
+    // The grid shows a month of six weeks whole between the labels and the foot of the page, left
+    // of the Month and Year buttons, in a smaller face where the one the system gives is wider or
+    // taller than the one the page was laid out with.
+    constexpr int GridLeft = 4, GridTop = 22, StepColumn = 234, Gap = 4;
+    const int pageHeight = TabbedNotebook1->pageSize().height();
+    Calendar1->fitInto({GridLeft, GridTop, StepColumn - Gap - GridLeft, pageHeight - Gap - GridTop}, 13);
 
-    Label9 = ui::placeLabel(page, "Label9", QStringLiteral("Month"), {234, 4, 40, 16});
-    Button25 = ui::placeButton(page, "Button25", QStringLiteral("<"), {234, 22, 15, 20});
-    Button26 = ui::placeButton(page, "Button26", QStringLiteral(">"), {251, 22, 15, 20});
-    Label10 = ui::placeLabel(page, "Label10", QStringLiteral("Year"), {282, 4, 40, 16});
-    Button21 = ui::placeButton(page, "Button21", QStringLiteral("<"), {282, 22, 15, 20});
-    Button23 = ui::placeButton(page, "Button23", QStringLiteral(">"), {299, 22, 15, 20});
+    Label9 = ui::placeLabel(page, "Label9", QStringLiteral("Month"), {StepColumn, 4, 46, 18});
+    Button25 = ui::placeButton(page, "Button25", QStringLiteral("<"), {StepColumn, GridTop, 15, 20});
+    Button26 = ui::placeButton(page, "Button26", QStringLiteral(">"), {251, GridTop, 15, 20});
+    Label10 = ui::placeLabel(page, "Label10", QStringLiteral("Year"), {282, 4, 46, 18});
+    Button21 = ui::placeButton(page, "Button21", QStringLiteral("<"), {282, GridTop, 15, 20});
+    Button23 = ui::placeButton(page, "Button23", QStringLiteral(">"), {299, GridTop, 15, 20});
     for (ui::Button* step : {Button25, Button26, Button21, Button23})
         step->setFont(ui::face(font().family(), 13, true));
 
-    Label14 = ui::placeLabel(page, "Label14", QStringLiteral("Use buttons or enter mm-yyyy:"), {234, 48, 106, 32});
+    Label14 =
+        ui::placeLabel(page, "Label14", QStringLiteral("Use buttons or enter mm-yyyy:"), {StepColumn, 48, 106, 36});
     Label14->setWordWrap(true);
+    for (QLabel* label : {Label9, Label10, Label14})
+        ui::fitText(label, 13);
     CalendarEdit = ui::named(new ui::Edit(page), "CalendarEdit");
     CalendarEdit->setGeometry(234, 84, 70, 22);
     CalendarEdit->setMaxBytes(7);
@@ -154,9 +160,11 @@ void TForm1::Timer1Timer()
 {
     const QLocale region = ui::regionalSettings();
     Label8->setText(region.toString(ui::now().time(), longTimeFormat(region)));
+    ui::fitText(Label8, 13);
 }
 
 void TForm1::RefreshMonthLabel()
 {
     Label5->setText(MonthNames->at(Calendar1->month() - 1) + QLatin1Char(' ') + QString::number(Calendar1->year()));
+    ui::fitText(Label5, 13);
 }

@@ -60,7 +60,7 @@ const std::array<FormLayout, 7> Forms{{
      nullptr,
      nullptr},
     {NewPassword,
-     {179, 34, 90, 65},
+     {179, 34, 156, 84},
      "Type in your new password, then click the Save button.",
      "Save",
      {24, 80, 49, 25},
@@ -69,7 +69,7 @@ const std::array<FormLayout, 7> Forms{{
      &TForm1::NewPasswordButton,
      savePlainPassword},
     {NewPassword,
-     {8, 4, 330, 56},
+     {8, 4, 330, 58},
      "Type your current password in the top box, then the new one in both boxes below: 8 bytes or more. It takes "
      "effect at once.",
      "Save",
@@ -81,10 +81,10 @@ const std::array<FormLayout, 7> Forms{{
      &TForm1::NewPasswordButton,
      changeProtectedPassword},
     {RenameTabs,
-     {145, 24, 120, 55},
+     {145, 24, 190, 55},
      "Edit the tabs you want to change, then click the Save button.",
      "Save",
-     {160, 80, 49, 25},
+     {160, 80, 48, 25}, // ends where Cancel begins
      {208, 80},
      {},
      &TForm1::RenameTabsButton,
@@ -121,6 +121,10 @@ const std::array<FormLayout, 7> Forms{{
      finishProtect},
 }};
 
+// The size of the directions' face, made smaller where a face the system puts in its place needs
+// more room than a form's directions have.
+constexpr int DirectionsPixels = 13;
+
 // The password boxes in the order of the Tab key.
 constexpr std::array<std::pair<ui::Edit * TForm1::*, const char*>, 5> PasswordBoxes{{
     {&TForm1::CurrentPasswordEdit, "CurrentPasswordEdit"},
@@ -152,6 +156,7 @@ void openForm(TForm1& w, Form form)
     const FormLayout& layout = Forms[form];
     w.Label1->setGeometry(layout.label);
     w.Label1->setText(QLatin1String(layout.directions));
+    ui::fitText(w.Label1, DirectionsPixels);
     w.Label1->show();
     w.SaveButton->setText(QLatin1String(layout.action));
     w.SaveButton->setGeometry(layout.save);
@@ -264,7 +269,7 @@ void TForm1::buildOptionsPage()
     QWidget* page = TabbedNotebook1->page(OptionsPage);
     const FormLayout& closed = Forms[GeneralDirections];
     Label1 = ui::placeLabel(page, "Label1", QLatin1String(closed.directions), closed.label);
-    Label1->setFont(ui::face(QStringLiteral("Times New Roman"), 13, true));
+    Label1->setFont(ui::face(QStringLiteral("Times New Roman"), DirectionsPixels, true));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     NewPasswordButton = ui::placeButton(page, "NewPasswordButton", QStringLiteral("New Password"), {208, 14, 100, 26});
@@ -314,6 +319,7 @@ void TForm1::RestoreGenDirs()
 {
     Label1->setGeometry(Forms[GeneralDirections].label);
     Label1->setText(QLatin1String(Forms[GeneralDirections].directions));
+    ui::fitText(Label1, DirectionsPixels);
     Label1->show();
 }
 

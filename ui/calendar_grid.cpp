@@ -1,6 +1,7 @@
 #include "ui/calendar_grid.h"
 
 #include "ui/error.h"
+#include "ui/placement.h"
 #include "ui/regional_settings.h"
 
 #include <QAccessibleWidget>
@@ -282,6 +283,22 @@ void CalendarGrid::setDay(int day)
 {
     if (day > 0 && day <= selectedDate().daysInMonth() && day != this->day())
         encode(year(), month(), day);
+}
+
+void CalendarGrid::fitInto(const QRect& area, int pixels)
+{
+    // The grid's size follows its face, so each size is tried on the grid itself.
+    QFont face = font();
+    const auto tryFace = [this, &face](int size) {
+        face.setPixelSize(size);
+        setFont(face);
+    };
+    tryFace(largestFittingSize(pixels, [&](int size) {
+        tryFace(size);
+        const QSize needed = minimumSizeHint();
+        return needed.width() <= area.width() && needed.height() <= area.height();
+    }));
+    setGeometry(QRect(area.topLeft(), minimumSizeHint()));
 }
 
 void CalendarGrid::encode(int year, int month, int day)

@@ -22,6 +22,10 @@ public:
     void setMonth(int month);
     void setDay(int day);
 
+    // Takes the size its header row and six week rows need at the top left of an area, in its
+    // face at the largest size, up to a size in pixels, at which they fit the area.
+    void fitInto(const QRect& area, int pixels);
+
 private:
     void encode(int year, int month, int day);
 };

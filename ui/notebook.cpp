@@ -305,13 +305,20 @@ int Notebook::rowCount() const
 
 int Notebook::rowHeight() const
 {
-    return fontMetrics().height() + 4;
+    // A caption's line and a little air: a face with tall lines (Nimbus Sans) in place of the one
+    // asked for still leaves the pages the height they were laid out for.
+    return fontMetrics().height() + 3;
 }
 
 QRect Notebook::tabRect(int index) const
 {
     const int tabWidth = width() / TabsPerRow;
     return {(index % TabsPerRow) * tabWidth, (index / TabsPerRow) * rowHeight(), tabWidth, rowHeight()};
+}
+
+QSize Notebook::pageSize() const
+{
+    return pages_->size();
 }
 
 void Notebook::layoutPages()

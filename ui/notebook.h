@@ -68,6 +68,8 @@ public:
 
     // The area of a page's tab, in the notebook's coordinates.
     QRect tabRect(int index) const;
+    // The size of every page: what the rows of tabs leave of the notebook.
+    QSize pageSize() const;
 
     std::function<void(int newTab, bool& allowChange)> onChange;
 

@@ -2,6 +2,7 @@
 
 #include "ui/memo.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace ui {
@@ -19,6 +20,27 @@ QLabel* placeLabel(QWidget* parent, const char* name, const QString& text, QRect
     auto* control = named(new QLabel(text, parent), name);
     control->setGeometry(geometry);
     return control;
+}
+
+int largestFittingSize(int pixels, const std::function<bool(int pixels)>& fits)
+{
+    // Smaller than this, no text reads well; a text that needs less is cut as it would be anyway.
+    constexpr int SmallestPixels = 8;
+    while (pixels > SmallestPixels && !fits(pixels))
+        --pixels;
+    return pixels;
+}
+
+void fitText(QLabel* label, int pixels)
+{
+    const QRect area = label->contentsRect();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
+    QFont font = label->font();
+    font.setPixelSize(largestFittingSize(pixels, [&](int size) {
+        font.setPixelSize(size);
+        return area.contains(QFontMetrics(font).boundingRect(area, flags, label->text()));
+    }));
+    label->setFont(font);
 }
 
 Button* placeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry, Button::Kind kind)

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -25,6 +27,13 @@ template <typename Control> Control* named(Control* control, const char* name)
 QFont face(const QString& family, int pixels, bool bold = false);
 
 QLabel* placeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry);
+// The largest size in pixels, from `pixels` down to the smallest that still reads, at which a face
+// fits where it is to show; the smallest when none does. A face that the system puts in place of
+// the one asked for may be wider or have taller lines than the one the window was laid out with.
+int largestFittingSize(int pixels, const std::function<bool(int pixels)>& fits);
+// Gives a label its face at the largest size, up to a size in pixels, at which its text fits the
+// label, wrapped where the label wraps.
+void fitText(QLabel* label, int pixels);
 Button* placeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
                     Button::Kind kind = Button::Kind::Plain);
 Memo* placeMemo(QWidget* parent, const char* name, QRect geometry);

@@ -118,7 +118,7 @@ TEST_F(OptionsPage, EachModeHasItsLayoutAndReturnIsDisabledWhileItIsOpen)
              Mode{w.NewPasswordButton,
                   1,
                   w.PasswordEdit,
-                  QRect(179, 34, 90, 65),
+                  QRect(179, 34, 156, 84),
                   "Type in your new password, then click the Save button.",
                   {24, 44},
                   {24, 80},
@@ -126,7 +126,7 @@ TEST_F(OptionsPage, EachModeHasItsLayoutAndReturnIsDisabledWhileItIsOpen)
              Mode{w.RenameTabsButton,
                   2,
                   w.TabsMemo,
-                  QRect(145, 24, 120, 55),
+                  QRect(145, 24, 190, 55),
                   "Edit the tabs you want to change, then click the Save button.",
                   {10, 100},
                   {160, 80},
@@ -255,12 +255,9 @@ TEST_F(OptionsPage, EveryFormFitsThePageAndTheKeyboardGoesThroughIt)
     {
         Form form;
         std::vector<QWidget*> tabOrder; // from the control that has the focus as the form opens
-        bool everyFace = true;
     };
     for (const Shown& shown : {
-             // The old program's narrow label, which only the metric twins of Times New Roman fill
-             // as it was drawn for.
-             Shown{PlainNewPassword, {w.PasswordEdit, w.SaveButton, w.CancelButton}, false},
+             Shown{PlainNewPassword, {w.PasswordEdit, w.SaveButton, w.CancelButton}},
              Shown{ProtectedNewPassword,
                    {w.CurrentPasswordEdit, w.PasswordEdit, w.PasswordConfirmEdit, w.SaveButton, w.CancelButton}},
              Shown{Protect, {w.ProtectionEdit, w.ProtectionConfirmEdit, w.SaveButton, w.CancelButton}},
@@ -269,7 +266,7 @@ TEST_F(OptionsPage, EveryFormFitsThePageAndTheKeyboardGoesThroughIt)
          }) {
         SCOPED_TRACE(shown.form);
         openForm(w, shown.form);
-        for (const QString& face : shown.everyFace ? faces : QStringList{QFontInfo(w.Label1->font()).family()}) {
+        for (const QString& face : faces) {
             QFont font = w.Label1->font();
             font.setFamily(face);
             const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, w.Label1->width(), 1000), Qt::TextWordWrap,
