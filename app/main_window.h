@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // app/ — start-up, the main window with its layout and shared state, the logon panel and
 // moving between the notebook's pages.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each page of the notebook is, in one table indexed by page number: its caption as built,
 // its own help context, the help context the notebook takes when it is selected and what
 // selecting it does; for a text page also its memo and its buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // app/ — the end of a run that nobody closes by hand: SIGTERM, SIGHUP and SIGINT (logout,
 // shutdown, Ctrl+C in a terminal) and the end of the desktop session. Owns the handlers of those
 // signals, for as long as it lives, and the socket pair that carries them from the handler to

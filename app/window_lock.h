@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a locked window must not hand out. While the logon panel is up, nothing of the data
 // behind it may be reached: no open box or dialog to work with (the find dialog would still
 // answer whether a text is on the page), no text of ours left on the clipboard or in the X

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up and memory of Quillbox against the floor: a bare Qt program showing one empty window
 # of the same size. Both are built Release and run on the offscreen platform, alternating; the
 # medians of the time from launch to the first painted frame (Quillbox: its logon panel) and of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // calc/ — the calculator page: its keys build an expression in edtExpression, "=" and Enter
 // replace it by its value (or, when it fails, say why and where), "SqRt" by the square root of the
 // number it holds, "Clear" empties it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator page's conversions between text and CalcValue, kept apart from the window so
 // that they are tested on their own.
 #pragma once

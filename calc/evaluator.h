@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator's expression evaluator: a recursive-descent reader over one module-level state,
 // with its own number type and arithmetic guarded against leaving the range of that type.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // calendar/ — the calendar page: the month grid, its stepping, the MM-YYYY entry and the clock.
 //
 // Label5 follows the grid: every change of the held date, by these handlers, a click on a day

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made by `cpack -G DEB` in a Release build (scripts/package.sh). It holds what
 # `cmake --install` puts under /usr; its dependencies are those dpkg-shlibdeps finds for the
 # program (Qt, libsodium, the C++ runtime) and the fonts the window asks for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes as an expression, and as the square-root key's number.
 #include <cmath>
 #include <cstdint>

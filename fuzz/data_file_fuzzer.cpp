@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes as a data file, read, deciphered and turned into text as a page,
 // the tab names and the settings are, and what the save check accepts written and read back.
 #include <cstdint>

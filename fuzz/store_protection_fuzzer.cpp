@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes as a protected data file and as a key file, and as a page that is
 // sealed, opened and altered.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modes of the Options page and the layouts they show, shared by the page's handlers in
 // options/.
 #pragma once

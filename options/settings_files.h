@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // options/ — the tab names and settings as the window shows them, their load at start-up
 // (CheckOptions), and the Options page. The files themselves belong to the data directory
 // (store/data_directory.h).

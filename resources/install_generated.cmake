@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by `cmake --install` (see CMakeLists.txt): makes the files that depend on this installation
 # and installs them. The desktop entry names the program by its full path, so that the menu starts
 # it whatever PATH holds, and the manual page names the installed files; both are configured with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs whatever Debian package of scripts/debian-packages.txt, or named on the command line,
 # is missing; does nothing when all are present. Runs apt-get as root directly or through sudo.
 set -euo pipefail

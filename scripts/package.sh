@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the release program and makes its Debian package in build/release, named
 # quillbox_<version>_<architecture>.deb. Install it with
 #   sudo apt install /path/to/quillbox/build/release/quillbox_*.deb

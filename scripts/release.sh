@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash disable=SC2034,SC2154
 # Sourced by the scripts that build and run the release program: the caller sets `root` to the
 # source tree, and these functions set `program` and `display` for it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the release program and starts it in the caller's current directory, where its
 # data files live.
 #   scripts/run.sh                    on the display of this session

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's pictures of Quillbox: builds the release program, starts it in a fresh
 # temporary directory on a virtual X display, works it with real key strokes and saves a PNG of
 # its window for the logon panel and for each kind of page into docs/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Quillbox with every test, benchmark and fuzz target, runs the fuzz targets over their
 # seed inputs and the tests through ctest.
 #   scripts/test.sh             the ordinary build, warnings as errors

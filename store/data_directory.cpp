@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/data_directory.h"
 
 #include "build_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // store/ — the data directory of one run, and its one owner: the names of its eleven data files,
 // the instance lock, the logon check (plain and protected), the data key, reading and writing
 // lines of text through the one save check, and the tab names and settings. Qt Core only: it

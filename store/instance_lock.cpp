@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/instance_lock.h"
 
 #include "store/file_descriptor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/page_history.h"
 
 #include "store/data_file_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The earlier versions of the text pages: each time a save replaces a page file, the bytes the
 // file held are kept in the history folder beside the data files, as they stood, in the file's own
 // format (so a protected page's versions are protected with the same key and bound to the page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The protection of the current directory for one run: which format each data file is read and
 // written in, the key file as read at start-up, the keys while the user is logged on, what the
 // key file records as under way, and the steps that convert the directory or change its key.

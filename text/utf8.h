@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // text/ — what the plain C++ cores need to know of UTF-8: where a character ends, and whether
 // bytes are valid UTF-8. No Qt, so both the evaluator and the byte-level store use it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ui/ — the binding of Qt to the component kinds the window code relies on: memo, edit,
 // buttons, tabbed notebook, calendar grid, hidden list, message and error boxes, help, and
 // the one dispatcher through which every handler runs.

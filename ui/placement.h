@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing controls on a page: each is named (its objectName, the name the code and the tests
 // find it by) and put at its place in pixels, as the window is laid out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EvaluateExpression beside muparser, both reading and evaluating the same calculator
 // expressions from their text on every iteration.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe that ends a start-up measurement: linked into a program, it watches for the first
 // paint of one widget (named by the program that links it). Once that frame is done it writes
 // the monotonic clock in nanoseconds to standard output, once more when the program is next idle,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up: a Qt Widgets program that shows one empty window of Quillbox's size.
 // Built a second time with FLOOR_WITH_TEXT, the window holds one label and so pays for the
 // system's font set-up, as every program that shows text does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quillbox as it starts for a user, with the first-paint probe watching its logon panel.
 #include "app/application.h"
 #include "first_paint_probe.h"

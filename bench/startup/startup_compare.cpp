@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs Quillbox and the bare Qt program in turns, each as a whole process on the offscreen
 // platform, and prints for each the median time from launch to its first painted frame, the
 // median time until its start-up is over (the first idle moment after that frame: Quillbox then

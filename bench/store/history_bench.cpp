@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full page saved through the data directory with its history and without: the page file keeps
 // what it held as a version before every save (with the history folder already at its twenty
 // versions, so each save also removes the oldest), while the tab-name file, written by the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A full page and a scratch directory, shared by the benchmarks of the store.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Protected pages against the plain format: deriving the key at logon, and loading and saving a
 // full page, each beside its plain counterpart in store_bench.cpp. After the run, the ratio of
 // each protected step to its plain one is printed, the time of a logon, and the medians of a whole
@@ -197,11 +198,12 @@ public:
             std::printf("  logon, deriving and unwrapping the key: %.0f ms\n", logon->second * 1000);
         for (const char* step : {"BM_ProtectedLogon", "BM_PasswordChange"})
             if (const auto median = medians_.find(step); median != medians_.end())
-                std::printf("  %s, median of %d runs: %.0f ms\n", step, median->second.second, median->second.first * 1000);
+                std::printf("  %s, median of %d runs: %.0f ms\n", step, median->second.second,
+                            median->second.first * 1000);
     }
 
 private:
-    std::map<std::string, double> seconds_; // time of one iteration
+    std::map<std::string, double> seconds_;                 // time of one iteration
     std::map<std::string, std::pair<double, int>> medians_; // seconds and repetitions
 };
 

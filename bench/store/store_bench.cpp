@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a page of the largest size a data file may have.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a full page through the main window: the file steps of TempMemo, the
 // cipher and the copies between the memos, as a page selection and a Save run them.
 // Run with QT_QPA_PLATFORM=offscreen where there is no display.

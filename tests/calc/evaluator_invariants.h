@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What must hold after every evaluation, whatever the text: used by the property test and the
 // fuzz target.
 #pragma once

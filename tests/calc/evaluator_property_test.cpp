@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many generated expressions, from a fixed seed: whatever the text, the evaluation ends with a
 // sound state, a value the number type can hold, and the same outcome when repeated.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks of an installed Quillbox, one a run:
 #   install_test.sh CHECK BUILD_DIRECTORY PREFIX
 # tree            installs the build into PREFIX and checks the list of files installed

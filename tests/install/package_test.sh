@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package of a build with cpack and checks it as apt and a packager meet it: its
 # control fields and dependencies, its files with their owners and modes, the program its desktop
 # entry names, and that lintian finds no error in it (its other findings are printed).

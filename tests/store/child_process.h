@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Actions run in a child process, for tests that change process-wide limits or drop root's
 // privileges.
 #pragma once

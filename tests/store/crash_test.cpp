@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kills a process that keeps saving a page, at random moments, and checks after every kill that
 // the page file holds exactly the old or the new page.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data directory without a window: the logon check of plain and protected directories, the
 // one save check of every data file, the tab names and settings, and protecting and unprotecting.
 #include "store/data_directory.h"

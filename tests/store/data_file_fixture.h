@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data files as the tests of the store, the window and the benchmarks build them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages' history through the data directory: a version for every save that replaces a page
 // file and none otherwise, the newest twenty kept, names that sort as the saves happened, a save
 // stopped when its version cannot be kept, and versions that take part in protection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of protection on a data directory, without a window: the rules of a new password,
 // only protected files in a protected directory, files that block a conversion, and a process
 // ended after every file that Protect, Unprotect or a password change writes.

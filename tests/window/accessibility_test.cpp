@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology sees of the window: the notebook's page tabs, a name for every
 // control, password boxes that never tell their content, and nothing of the hidden controls.
 #include "ui/button.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator page on the real window: its keys, "=", Enter, "SqRt", "Clear", the 255-byte
 // cut of the edit's text and the regional decimal separator.
 #include "ui/button.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar page on the real window: month and year stepping, the MM-YYYY entry, the month
 // label, the clock, the grid's layout, and keys that stay in the page's controls.
 #include "ui/button.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a command-line user and a desktop meet: --help, --version, --lock-after and --data-dir, the
 // data directory made or refused, and the help file found where it was installed.
 #include "app/application.h"

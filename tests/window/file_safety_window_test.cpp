@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window does when a data file or the file system is not what a save or a load expects:
 // a full disk, a read-only page file, text written in a single-byte code page, a FIFO or a device
 // in place of a data file or the help file, a link planted in a directory that others can write.

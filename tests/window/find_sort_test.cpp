@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and Sort on the text pages, on the real main window.
 #include "ui/button.h"
 #include "ui/find_dialog.h"

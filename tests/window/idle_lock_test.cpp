@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The idle lock: after a period without input an open window locks as Return locks it, saving
 // the page on show first, and a failed save does not keep it open; open boxes and dialogs are
 // closed first; a period of zero never locks. The lock's clock is stopped and moved on by the

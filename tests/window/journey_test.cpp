@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One user's journey through Quillbox, told as a single story on the real window: first start,
 // logon, typing on three pages, Return, the calculator, the calendar, Find and Sort, a new password
 // and new tab names, closing, and a second start over the same directory.

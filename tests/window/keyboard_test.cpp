@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard alone on the real window: the keys of the text pages' Save and Find, the keys that
 // change pages from anywhere in the notebook, Enter and Escape in the forms of the Options page,
 // the Tab key round each form, the hints that name the keys, and none of it while the window is

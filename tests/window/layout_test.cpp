@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's layout with whatever faces the system puts in place of the ones it asks for. ctest
 // runs this test once per font set of fonts/, each a fontconfig configuration given in
 // FONTCONFIG_FILE, and each run sets the desktop's font to 9, 10, 11 and 12 points (the window

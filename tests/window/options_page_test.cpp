@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options page: new password, tab names and font, each written to its settings file; and the
 // parked controls that the keyboard must never reach.
 #include "options/option_modes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The History button of the text pages on the real main window: where it stands, the versions it
 // offers, Restore as an edit the next save keeps the replaced text of, a save its version stops,
 // and the dialog closed with its text by the idle lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text pages kept in their files: saving on leaving, Save and Return, loading on every
 // selection, refused saves, and the help context that navigation sets.
 #include "app/page_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Protected directories on the real window: protecting with a new password and unprotecting on
 // the Options page, the logon through the key file, New Password in a protected directory,
 // Return wiping the pages and the typed secrets, damaged files and key files, and conversions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a run that nobody closes by hand: SIGTERM, SIGHUP and SIGINT save the page on show as
 // closing does and end the event loop with 0; a save that fails goes to the error stream, as
 // nobody is there to read a box, and the run still ends; the desktop session's end saves and lets

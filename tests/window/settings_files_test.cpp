@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tab-name and settings files: created with their defaults, read at every start, and a
 // failure to read them never strands the user.
 #include "ui/edit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the logon panel and help, on the real main window.
 #include "app/application.h"
 #include "build_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit layer on its own: memo lines and selection, the notebook's events, the
 // dispatcher and its error box, help lookup, conversions and the calendar grid.
 #include "ui/button.h"

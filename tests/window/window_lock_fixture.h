@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two ways a window locks, Return and the idle lock, for the tests of what a locked window
 // hands out: each test runs once for each.
 #pragma once

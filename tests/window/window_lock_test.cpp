@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a locked window hands out, locked by Return and by the idle lock alike: no open dialog,
 // no key into the notebook, nothing of the notebook, the tab names' list or the find dialog to
 // assistive technology, not even to one that learnt their object paths before; and after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard and the X primary selection of a locked window, on a real X server, as the
 // offscreen platform has no selection and tells no owner: text Quillbox put there leaves with the
 // lock, text another program put there stays. The test starts its own X server (Xvfb) on a free

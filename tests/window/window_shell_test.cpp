@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a whole: closing with a page that cannot be saved, the program ending with help
 // still open, keys on buttons and tabs, the boxes' titles, the lock on the logon panel and on
 // the data directory.
